@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace twe::embed {
+
+// One file of the built interface, Brotli-compressed at build time.
+struct EmbeddedFile {
+  const char *path; // "/index.html", "/assets/index-….js"
+  std::size_t size; // uncompressed size, which the one-shot decoder needs
+  std::size_t packed_size;
+  const char *packed;
+};
+
+extern const EmbeddedFile kEmbeddedFiles[];
+extern const std::size_t kEmbeddedFileCount;
+
+struct Asset {
+  std::string content_type;
+  std::string bytes;
+};
+
+// The file at `path` of the interface, decompressed; "/" and "" give index.html.
+// A query or fragment in `path` is ignored.
+std::optional<Asset> find_asset(std::string_view path);
+
+std::string content_type_for(std::string_view path);
+
+} // namespace twe::embed

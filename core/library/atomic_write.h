@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/base/error.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace twe::library {
+
+// Replaces the file at the absolute `path` with `bytes`, durably: a new file
+// ".twe-write-" + UUID is written and flushed beside it, renamed over the
+// target, and the directory is flushed. The target itself may not be a
+// symbolic link; its directory must exist. On failure the temporary file is
+// removed and the operating-system error of the failed step is the result
+// (after a failed directory flush the new content is already in place).
+base::Status atomic_write(const std::filesystem::path &path, std::string_view bytes);
+
+} // namespace twe::library

@@ -1,0 +1,92 @@
+#include "core/library/roots.h"
+
+#include "core/base/uuid.h"
+#include "core/library/paths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace twe::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_existing_directory(const fs::path &path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Following symbolic links; like any failure to look, a dangling link counts
+// as missing.
+bool entry_exists(const fs::path &path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+base::Status create_dir_all(const fs::path &path) {
+  if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) {
+    return {};
+  }
+  if (errno == ENOENT && path.has_relative_path()) {
+    if (auto parent = create_dir_all(path.parent_path()); !parent) {
+      return parent;
+    }
+    if (::mkdir(path.c_str(), 0777) == 0) {
+      return {};
+    }
+  }
+  // Another process may have made it meanwhile; an existing directory is success.
+  const int error = errno;
+  if (is_existing_directory(path)) {
+    return {};
+  }
+  return base::fail_os(error);
+}
+
+base::Status create_staged(const fs::path &target, const StageFill &fill) {
+  const fs::path parent = target.parent_path();
+  if (!target.has_relative_path() || parent.empty()) {
+    return base::fail("无效笔记库位置");
+  }
+  if (auto created = create_dir_all(parent); !created) {
+    return created;
+  }
+  const fs::path stage = parent / (".twe-initialize-" + base::new_uuid());
+  if (::mkdir(stage.c_str(), 0777) != 0) {
+    return base::fail_last_os();
+  }
+  auto built = fill ? fill(stage) : base::Status{};
+  if (built && ::rename(stage.c_str(), target.c_str()) != 0) {
+    built = base::fail_last_os();
+  }
+  if (!built) {
+    std::error_code ignored;
+    fs::remove_all(stage, ignored);
+  }
+  return built;
+}
+
+base::Status ensure_roots() {
+  const auto notebooks = notebooks_root();
+  if (!notebooks) {
+    return std::unexpected(notebooks.error());
+  }
+  if (!entry_exists(*notebooks)) {
+    // The first-run sample library is to be built into the stage here; until
+    // then a new library starts empty.
+    if (auto created = create_staged(*notebooks, nullptr); !created) {
+      return created;
+    }
+  }
+  const auto trash = trash_root();
+  if (!trash) {
+    return std::unexpected(trash.error());
+  }
+  return create_dir_all(*trash);
+}
+
+} // namespace twe::library

@@ -1,0 +1,193 @@
+#include "core/shell/browser/http_server.h"
+
+#include "core/embed/assets.h"
+#include "core/shell/asset_scope.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace twe::shell::browser {
+namespace {
+
+constexpr std::string_view kCookie = "twe-token";
+
+std::string new_token() {
+  unsigned char bytes[43];
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    throw std::runtime_error("no random bytes for the access token");
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string token;
+  for (unsigned char byte : bytes)
+    token += alphabet[byte & 63];
+  return token;
+}
+
+bool same_secret(std::string_view given, const std::string &token) {
+  return given.size() == token.size() &&
+         CRYPTO_memcmp(given.data(), token.data(), given.size()) == 0;
+}
+
+std::string_view header(SoupServerMessage *message, const char *name) {
+  const char *value =
+      soup_message_headers_get_one(soup_server_message_get_request_headers(message), name);
+  return value ? std::string_view(value) : std::string_view();
+}
+
+std::string_view cookie_token(SoupServerMessage *message) {
+  std::string_view cookies = header(message, "Cookie");
+  while (!cookies.empty()) {
+    size_t end = cookies.find(';');
+    std::string_view pair = cookies.substr(0, end);
+    while (pair.starts_with(' '))
+      pair.remove_prefix(1);
+    if (pair.starts_with(kCookie) && pair.substr(kCookie.size()).starts_with('='))
+      return pair.substr(kCookie.size() + 1);
+    if (end == std::string_view::npos)
+      break;
+    cookies.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+const char *query_value(GHashTable *query, const char *key) {
+  return query ? static_cast<const char *>(g_hash_table_lookup(query, key)) : nullptr;
+}
+
+void respond(SoupServerMessage *message, unsigned status, const char *type, std::string body) {
+  soup_server_message_set_status(message, status, nullptr);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                               "no-store");
+  soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+} // namespace
+
+HttpServer::HttpServer(Dispatcher &dispatcher, EventStreams &streams)
+    : dispatcher_(dispatcher), streams_(streams),
+      server_(soup_server_new("server-header", "TarnwickEditor", nullptr)), token_(new_token()) {
+  soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
+}
+
+HttpServer::~HttpServer() {
+  g_object_unref(server_);
+}
+
+bool HttpServer::listen(unsigned port, std::string &error) {
+  GInetAddress *loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress *address = g_inet_socket_address_new(loopback, port);
+  GError *failure = nullptr;
+  bool listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &failure);
+  g_object_unref(address);
+  g_object_unref(loopback);
+  if (!listening) {
+    error = failure->message;
+    g_error_free(failure);
+    return false;
+  }
+  GSList *uris = soup_server_get_uris(server_);
+  port_ = g_uri_get_port(static_cast<GUri *>(uris->data));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  return true;
+}
+
+std::string HttpServer::address() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
+}
+
+bool HttpServer::allowed(SoupServerMessage *message, GHashTable *query) const {
+  const std::string origin = "127.0.0.1:" + std::to_string(port_);
+  if (header(message, "Host") != origin)
+    return false;
+  if (std::string_view given = header(message, "Origin");
+      !given.empty() && given != "http://" + origin)
+    return false;
+  if (same_secret(header(message, "X-Twe-Token"), token_) ||
+      same_secret(cookie_token(message), token_))
+    return true;
+  const char *in_query = query_value(query, "token");
+  return in_query && same_secret(in_query, token_);
+}
+
+void HttpServer::handle(SoupServer *, SoupServerMessage *message, const char *path,
+                        GHashTable *query, gpointer self_pointer) {
+  auto *self = static_cast<HttpServer *>(self_pointer);
+  if (!self->allowed(message, query))
+    return respond(message, SOUP_STATUS_FORBIDDEN, "text/plain", "forbidden");
+
+  const std::string_view route = path;
+  const std::string_view method = soup_server_message_get_method(message);
+  if (route.starts_with("/invoke/")) {
+    if (method != "POST")
+      return respond(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "use POST");
+    return self->serve_invoke(message, path);
+  }
+  if (method != "GET" && method != "HEAD")
+    return respond(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "use GET");
+  if (route == "/events") {
+    const char *label = query_value(query, "window");
+    if (!label || !is_permitted_window(label))
+      return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "unknown window");
+    return self->streams_.open(message, label);
+  }
+  if (route == "/asset")
+    return self->serve_asset(message, query);
+  self->serve_interface(message, path, query);
+}
+
+void HttpServer::serve_invoke(SoupServerMessage *message, const char *path) {
+  const std::string command = std::string(path).substr(std::strlen("/invoke/"));
+  const std::string window(header(message, "X-Twe-Window"));
+  SoupMessageBody *request = soup_server_message_get_request_body(message);
+  GBytes *bytes = soup_message_body_flatten(request);
+  gsize size = 0;
+  const char *data = static_cast<const char *>(g_bytes_get_data(bytes, &size));
+  nlohmann::json arguments =
+      nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+  g_bytes_unref(bytes);
+  if (arguments.is_discarded())
+    return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "the body is not JSON");
+
+  g_object_ref(message);
+  soup_server_message_pause(message);
+  dispatcher_.call(window, command, arguments, [message](Response response) {
+    std::string body = response ? "{\"ok\":" + *response + "}"
+                                : nlohmann::json{{"error", response.error()}}.dump(
+                                      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    respond(message, SOUP_STATUS_OK, "application/json", std::move(body));
+    soup_server_message_unpause(message);
+    g_object_unref(message);
+  });
+}
+
+void HttpServer::serve_asset(SoupServerMessage *message, GHashTable *query) {
+  const char *requested = query_value(query, "path");
+  auto file = requested ? resolve_asset_path(requested) : std::nullopt;
+  if (!file)
+    return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in)
+    return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
+  respond(message, SOUP_STATUS_OK, embed::content_type_for(file->native()).c_str(),
+          std::move(bytes).str());
+}
+
+void HttpServer::serve_interface(SoupServerMessage *message, const char *path, GHashTable *query) {
+  auto asset = embed::find_asset(path);
+  if (!asset)
+    return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
+  if (query_value(query, "token"))
+    soup_message_headers_append(
+        soup_server_message_get_response_headers(message), "Set-Cookie",
+        (std::string(kCookie) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict").c_str());
+  respond(message, SOUP_STATUS_OK, asset->content_type.c_str(), std::move(asset->bytes));
+}
+
+} // namespace twe::shell::browser

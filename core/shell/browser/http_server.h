@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/shell/browser/event_streams.h"
+#include "core/shell/dispatcher.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+namespace twe::shell::browser {
+
+// The browser host's HTTP side: the embedded interface, commands, events and
+// note images, on loopback only and for holders of the start-up token only.
+class HttpServer {
+public:
+  HttpServer(Dispatcher &dispatcher, EventStreams &streams);
+  ~HttpServer();
+  HttpServer(const HttpServer &) = delete;
+  HttpServer &operator=(const HttpServer &) = delete;
+
+  // Binds 127.0.0.1:`port` (0 = any free port); false with `error` set on failure.
+  bool listen(unsigned port, std::string &error);
+  // The address to open, token included.
+  std::string address() const;
+
+private:
+  static void handle(SoupServer *, SoupServerMessage *message, const char *path, GHashTable *query,
+                     gpointer self);
+  bool allowed(SoupServerMessage *message, GHashTable *query) const;
+  void serve_invoke(SoupServerMessage *message, const char *path);
+  void serve_asset(SoupServerMessage *message, GHashTable *query);
+  void serve_interface(SoupServerMessage *message, const char *path, GHashTable *query);
+
+  Dispatcher &dispatcher_;
+  EventStreams &streams_;
+  SoupServer *server_;
+  std::string token_;
+  unsigned port_ = 0;
+};
+
+} // namespace twe::shell::browser

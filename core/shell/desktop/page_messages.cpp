@@ -1,0 +1,75 @@
+#include "core/shell/desktop/page_messages.h"
+
+#include "core/shell/desktop/dialogs.h"
+#include "core/shell/open_address.h"
+
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace twe::shell::desktop {
+namespace {
+
+void open_address(const nlohmann::json &message, PageReply reply) {
+  auto url = message.find("url");
+  if (url == message.end() || !url->is_string())
+    return reply.reject("open-url needs a url");
+  const std::string address = url->get<std::string>();
+  if (!is_openable_address(address))
+    return reply.reject("not allowed to open " + address);
+  GError *error = nullptr;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
+    std::string text = error->message;
+    g_error_free(error);
+    return reply.reject(text);
+  }
+  reply.resolve("null");
+}
+
+} // namespace
+
+void handle_page_message(Dispatcher &dispatcher, Windows &windows, const std::string &label,
+                         const std::string &json, PageReply reply) {
+  // Every call is refused for windows that are neither the main window nor content windows.
+  if (!is_permitted_window(label))
+    return reply.reject("window `" + label + "` may not call the core");
+  const nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
+  const std::string type =
+      message.is_object() && message.contains("type") && message["type"].is_string()
+          ? message["type"].get<std::string>()
+          : std::string();
+
+  if (type == "invoke") {
+    auto command = message.find("command");
+    if (command == message.end() || !command->is_string())
+      return reply.reject("invoke needs a command name");
+    auto args = message.find("args");
+    auto shared = std::make_shared<PageReply>(std::move(reply));
+    dispatcher.call(label, command->get<std::string>(),
+                    args == message.end() ? nlohmann::json::object() : *args,
+                    [shared](Response response) {
+                      if (response)
+                        shared->resolve(*response);
+                      else
+                        shared->reject(response.error());
+                    });
+    return;
+  }
+  if (type == "open-url")
+    return open_address(message, std::move(reply));
+  if (type == "dialog-open" || type == "dialog-save") {
+    auto shared = std::make_shared<PageReply>(std::move(reply));
+    auto done = [shared](nlohmann::json chosen) {
+      shared->resolve(chosen.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    };
+    GtkWindow *parent = windows.window(label);
+    if (type == "dialog-open")
+      show_open_dialog(parent, message, done);
+    else
+      show_save_dialog(parent, message, done);
+    return;
+  }
+  reply.reject("unknown bridge message");
+}
+
+} // namespace twe::shell::desktop

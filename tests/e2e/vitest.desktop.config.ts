@@ -1,0 +1,15 @@
+import type { ViteUserConfig } from 'vitest/config';
+
+// The desktop smoke test runs alone, under Xvfb and a private session bus
+// (tests/e2e/desktop-smoke.sh starts both).
+const config: ViteUserConfig = {
+  root: import.meta.dirname,
+  test: {
+    include: ['**/*.smoke.ts'],
+    environment: 'node',
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
+};
+
+export default config;
