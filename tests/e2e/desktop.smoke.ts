@@ -25,7 +25,7 @@ describe('desktop app', () => {
 
   beforeAll(async () => {
     home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-'));
-    const env = { ...process.env, HOME: home };
+    const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
     delete env.XDG_DATA_HOME;
     session = await startSession(binary, env);
   });
