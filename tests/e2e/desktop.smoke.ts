@@ -1,5 +1,6 @@
+import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -19,12 +20,29 @@ async function waitFor<T>(probe: () => Promise<T | null | undefined>, what: stri
   }
 }
 
+// A web-address handler of the user's that records what it was asked to open.
+async function installFakeBrowser(home: string): Promise<void> {
+  const script = path.join(home, 'fake-browser');
+  await writeFile(script, `#!/bin/sh\nprintf '%s' "$1" > '${home}/opened'\n`, { mode: 0o755 });
+  mkdirSync(path.join(home, '.local/share/applications'), { recursive: true });
+  await writeFile(
+    path.join(home, '.local/share/applications/fake-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Fake browser\nExec=${script} %u\nMimeType=x-scheme-handler/https;\n`,
+  );
+  mkdirSync(path.join(home, '.config'), { recursive: true });
+  await writeFile(
+    path.join(home, '.config/mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n',
+  );
+}
+
 describe('desktop app', () => {
   let home: string;
   let session: Session;
 
   beforeAll(async () => {
     home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-'));
+    await installFakeBrowser(home);
     const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
     delete env.XDG_DATA_HOME;
     session = await startSession(binary, env);
@@ -72,8 +90,65 @@ describe('desktop app', () => {
     });
   });
 
+  it('serves files of the application-support directory through the asset scheme, and nothing else', async () => {
+    const support = path.join(home, '.local/share/TarnwickEditor');
+    await writeFile(path.join(support, 'probe #1.txt'), 'inside');
+    await writeFile(path.join(home, 'outside.txt'), 'outside');
+    const fetchText = async (file: string) =>
+      (await session.executeAsync(
+        `
+        const done = arguments[arguments.length - 1];
+        const url = 'twe-asset://local' + arguments[0].split('/').map(encodeURIComponent).join('/');
+        fetch(url).then((r) => r.text()).then((text) => done(text), () => done(null));
+      `,
+        [file],
+      )) as string | null;
+    expect(await fetchText(path.join(support, 'probe #1.txt'))).toBe('inside');
+    expect(await fetchText(path.join(home, 'outside.txt'))).toBeNull();
+    expect(await fetchText(path.join(support, '..', '..', '..', 'outside.txt'))).toBeNull();
+  });
+
+  it('opens links that ask for a new window with the system handler and keeps the page', async () => {
+    await session.execute(`
+      const link = document.createElement('a');
+      link.href = 'https://example.invalid/page';
+      link.target = '_blank';
+      link.id = 'external';
+      link.textContent = 'external';
+      document.body.appendChild(link);
+    `);
+    // A real click: the web view refuses new windows to script-made clicks.
+    const element = (await session.request('POST', '/element', {
+      using: 'css selector',
+      value: '#external',
+    })) as Record<string, string>;
+    await session.request('POST', `/element/${Object.values(element)[0]}/click`, {});
+    const opened = await waitFor(
+      async () => (existsSync(path.join(home, 'opened')) ? readFile(path.join(home, 'opened'), 'utf8') : null),
+      'the system handler',
+    );
+    expect(opened).toBe('https://example.invalid/page');
+    expect(await session.request('GET', '/url')).toBe('twe://app/index.html');
+    expect(await session.request('GET', '/window/handles')).toHaveLength(1);
+  });
+
   it('has the main window at its configured size', async () => {
     const size = (await session.execute('return [window.innerWidth, window.innerHeight]')) as number[];
     expect(size).toEqual([1200, 760]);
+  });
+});
+
+describe('desktop app start-up', () => {
+  it('stops with the build error when there is no display', () => {
+    const env: NodeJS.ProcessEnv = { ...process.env, HOME: os.tmpdir() };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const run = spawnSync(path.join(repoRoot, 'build', 'tarnwick-editor'), [], {
+      env,
+      encoding: 'utf8',
+      timeout: 20_000,
+    });
+    expect(run.status).not.toBe(0);
+    expect(run.stderr).toContain('error while building TarnwickEditor');
   });
 });
