@@ -1,8 +1,5 @@
 #include "core/embed/assets.h"
 
-#include <brotli/decode.h>
-
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -27,7 +24,7 @@ std::string content_type_for(std::string_view path) {
       {".map", "application/json"},
       {".webp", "image/webp"},
   }};
-  for (const auto &[extension, type] : types)
+  for (const auto& [extension, type] : types)
     if (path.ends_with(extension))
       return std::string(type);
   return "application/octet-stream";
@@ -38,22 +35,13 @@ std::optional<Asset> find_asset(std::string_view path) {
     path = path.substr(0, cut);
   if (path.empty() || path == "/")
     path = "/index.html";
-  const EmbeddedFile *begin = kEmbeddedFiles;
-  const EmbeddedFile *end = kEmbeddedFiles + kEmbeddedFileCount;
-  // The generator writes the files sorted by path.
-  const EmbeddedFile *file = std::lower_bound(
-      begin, end, path, [](const EmbeddedFile &f, std::string_view p) { return f.path < p; });
-  if (file == end || std::string_view(file->path) != path)
+  const EmbeddedFile* file = find_file({kEmbeddedFiles, kEmbeddedFileCount}, path);
+  if (file == nullptr)
     return std::nullopt;
-
-  Asset asset{content_type_for(path), std::string(file->size, '\0')};
-  size_t size = file->size;
-  if (BrotliDecoderDecompress(file->packed_size, reinterpret_cast<const uint8_t *>(file->packed),
-                              &size, reinterpret_cast<uint8_t *>(asset.bytes.data())) !=
-          BROTLI_DECODER_RESULT_SUCCESS ||
-      size != file->size)
+  auto bytes = unpack(*file);
+  if (!bytes)
     return std::nullopt;
-  return asset;
+  return Asset{content_type_for(path), std::move(*bytes)};
 }
 
 } // namespace twe::embed

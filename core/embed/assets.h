@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/embed/embedded_file.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -7,14 +9,7 @@
 
 namespace twe::embed {
 
-// One file of the built interface, Brotli-compressed at build time.
-struct EmbeddedFile {
-  const char *path; // "/index.html", "/assets/index-….js"
-  std::size_t size; // uncompressed size, which the one-shot decoder needs
-  std::size_t packed_size;
-  const char *packed;
-};
-
+// The files of the built interface.
 extern const EmbeddedFile kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;
 

@@ -2,6 +2,7 @@
 
 #include "core/base/uuid.h"
 #include "core/library/paths.h"
+#include "core/library/sample_library.h"
 
 #include <sys/stat.h>
 
@@ -76,9 +77,7 @@ base::Status ensure_roots() {
     return std::unexpected(notebooks.error());
   }
   if (!entry_exists(*notebooks)) {
-    // The first-run sample library is to be built into the stage here; until
-    // then a new library starts empty.
-    if (auto created = create_staged(*notebooks, nullptr); !created) {
+    if (auto created = create_staged(*notebooks, fill_sample_library); !created) {
       return created;
     }
   }

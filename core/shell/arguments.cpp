@@ -5,7 +5,7 @@
 namespace twe::shell {
 namespace {
 
-std::string argument_error(const CommandInfo &command, std::string_view key,
+std::string argument_error(const CommandInfo& command, std::string_view key,
                            std::string_view problem) {
   return "invalid argument `" + std::string(key) + "` of command `" + std::string(command.name) +
          "`: " + std::string(problem);
@@ -13,11 +13,11 @@ std::string argument_error(const CommandInfo &command, std::string_view key,
 
 } // namespace
 
-std::expected<Arguments, std::string> Arguments::read(const CommandInfo &command,
-                                                      const nlohmann::json &object) {
+std::expected<Arguments, std::string> Arguments::read(const CommandInfo& command,
+                                                      const nlohmann::json& object) {
   Arguments arguments;
-  for (const ArgInfo &arg : command.args) {
-    const nlohmann::json *value = nullptr;
+  for (const ArgInfo& arg : command.args) {
+    const nlohmann::json* value = nullptr;
     if (object.is_object())
       if (auto found = object.find(arg.key); found != object.end())
         value = &*found;
@@ -48,7 +48,7 @@ std::expected<Arguments, std::string> Arguments::read(const CommandInfo &command
         return std::unexpected(argument_error(command, arg.key, "expected an array of strings"));
       std::vector<std::string> items;
       items.reserve(value->size());
-      for (const auto &item : *value) {
+      for (const auto& item : *value) {
         if (!item.is_string())
           return std::unexpected(argument_error(command, arg.key, "expected an array of strings"));
         items.push_back(item.get<std::string>());
@@ -61,23 +61,23 @@ std::expected<Arguments, std::string> Arguments::read(const CommandInfo &command
   return arguments;
 }
 
-template <class T> const T &Arguments::get(std::string_view key) const {
+template <class T> const T& Arguments::get(std::string_view key) const {
   auto found = values_.find(key);
   if (found == values_.end() || !std::holds_alternative<T>(found->second))
     throw std::logic_error("command body asked for undeclared argument " + std::string(key));
   return std::get<T>(found->second);
 }
 
-const std::string &Arguments::string(std::string_view key) const {
+const std::string& Arguments::string(std::string_view key) const {
   return get<std::string>(key);
 }
-const std::optional<std::string> &Arguments::optional(std::string_view key) const {
+const std::optional<std::string>& Arguments::optional(std::string_view key) const {
   return get<std::optional<std::string>>(key);
 }
 bool Arguments::boolean(std::string_view key) const {
   return get<bool>(key);
 }
-const std::vector<std::string> &Arguments::strings(std::string_view key) const {
+const std::vector<std::string>& Arguments::strings(std::string_view key) const {
   return get<std::vector<std::string>>(key);
 }
 

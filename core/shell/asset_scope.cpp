@@ -9,7 +9,7 @@
 namespace twe::shell {
 namespace {
 
-std::optional<std::string> canonical(const std::string &path) {
+std::optional<std::string> canonical(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   if (!resolved)
     return std::nullopt;

@@ -82,8 +82,8 @@ constexpr std::array kCommands = std::to_array<CommandInfo>({
 
 } // namespace
 
-const CommandInfo *find_command(std::string_view name) {
-  for (const auto &command : kCommands)
+const CommandInfo* find_command(std::string_view name) {
+  for (const auto& command : kCommands)
     if (command.name == name)
       return &command;
   return nullptr;

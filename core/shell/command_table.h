@@ -25,6 +25,6 @@ struct CommandInfo {
 };
 
 // The row for `name`, or null when the program has no such command.
-const CommandInfo *find_command(std::string_view name);
+const CommandInfo* find_command(std::string_view name);
 
 } // namespace twe::shell

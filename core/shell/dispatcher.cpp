@@ -9,15 +9,15 @@
 namespace twe::shell {
 namespace {
 
-std::string compact(const nlohmann::ordered_json &value) {
+std::string compact(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void send_path_change(const CallContext &context, const nlohmann::ordered_json &change) {
+void send_path_change(const CallContext& context, const nlohmann::ordered_json& change) {
   if (change.at("from") == change.at("to"))
     return;
   const std::string payload = compact(change);
-  for (const auto &label : context.platform.window_labels())
+  for (const auto& label : context.platform.window_labels())
     if (label != context.window)
       context.platform.emit_to(label, "twe-path-changed", payload);
 }
@@ -28,18 +28,18 @@ std::string unknown_command_error(std::string_view name) {
   return "unknown command `" + std::string(name) + "`";
 }
 
-Dispatcher::Dispatcher(Platform &platform, WorkerPool &workers)
+Dispatcher::Dispatcher(Platform& platform, WorkerPool& workers)
     : platform_(platform), workers_(workers) {}
 
 void Dispatcher::bind(std::string_view name, Body body) {
-  const CommandInfo *command = find_command(name);
+  const CommandInfo* command = find_command(name);
   if (!command)
     throw std::logic_error("no such command in the table: " + std::string(name));
   if (!bodies_.emplace(std::string(name), std::pair(command, std::move(body))).second)
     throw std::logic_error("command bound twice: " + std::string(name));
 }
 
-void Dispatcher::call(const std::string &window, std::string_view name, const nlohmann::json &args,
+void Dispatcher::call(const std::string& window, std::string_view name, const nlohmann::json& args,
                       Reply reply) {
   auto found = bodies_.find(name);
   if (found == bodies_.end())
@@ -47,7 +47,7 @@ void Dispatcher::call(const std::string &window, std::string_view name, const nl
   if (!is_permitted_window(window))
     return reply(std::unexpected("window `" + window + "` may not call commands"));
 
-  const auto &[command, body] = found->second;
+  const auto& [command, body] = found->second;
   auto arguments = Arguments::read(*command, args);
   if (!arguments)
     return reply(std::unexpected(arguments.error()));
@@ -65,8 +65,8 @@ void Dispatcher::call(const std::string &window, std::string_view name, const nl
   });
 }
 
-Response Dispatcher::run(const CommandInfo &command, const Body &body, const Arguments &args,
-                         const CallContext &context) {
+Response Dispatcher::run(const CommandInfo& command, const Body& body, const Arguments& args,
+                         const CallContext& context) {
   try {
     std::optional<library::storage::Guard> guard;
     if (command.lock) {
@@ -85,7 +85,7 @@ Response Dispatcher::run(const CommandInfo &command, const Body &body, const Arg
     if (command.path_change)
       send_path_change(context, *result);
     return compact(*result);
-  } catch (const std::exception &fault) {
+  } catch (const std::exception& fault) {
     // The guard has already marked the storage lock broken while unwinding.
     return std::unexpected(std::string("internal error: ") + fault.what());
   }

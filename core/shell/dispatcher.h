@@ -17,11 +17,11 @@ namespace twe::shell {
 
 struct CallContext {
   std::string window; // label of the calling window
-  Platform &platform;
+  Platform& platform;
 };
 
 using Body =
-    std::function<base::Result<nlohmann::ordered_json>(const Arguments &, const CallContext &)>;
+    std::function<base::Result<nlohmann::ordered_json>(const Arguments&, const CallContext&)>;
 // Compact JSON text of the result, or the error string.
 using Response = std::expected<std::string, std::string>;
 using Reply = std::function<void(Response)>;
@@ -29,7 +29,7 @@ using Reply = std::function<void(Response)>;
 // The one entry point for every command of every page.
 class Dispatcher {
 public:
-  Dispatcher(Platform &platform, WorkerPool &workers);
+  Dispatcher(Platform& platform, WorkerPool& workers);
 
   // Attaches the body of a command of the table. A command without a body is
   // unknown to callers.
@@ -37,16 +37,16 @@ public:
 
   // Sync commands reply before returning; async ones reply later on the
   // event-loop thread.
-  void call(const std::string &window, std::string_view name, const nlohmann::json &args,
+  void call(const std::string& window, std::string_view name, const nlohmann::json& args,
             Reply reply);
 
 private:
-  Response run(const CommandInfo &command, const Body &body, const Arguments &args,
-               const CallContext &context);
+  Response run(const CommandInfo& command, const Body& body, const Arguments& args,
+               const CallContext& context);
 
-  Platform &platform_;
-  WorkerPool &workers_;
-  std::map<std::string, std::pair<const CommandInfo *, Body>, std::less<>> bodies_;
+  Platform& platform_;
+  WorkerPool& workers_;
+  std::map<std::string, std::pair<const CommandInfo*, Body>, std::less<>> bodies_;
 };
 
 std::string unknown_command_error(std::string_view name);

@@ -2,7 +2,7 @@
 
 namespace twe::shell {
 
-bool is_permitted_window(const std::string &label) {
+bool is_permitted_window(const std::string& label) {
   return label == "main" || (label.starts_with("content-") && label.size() > 8);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/shell/platform.h"
+
 namespace twe::shell {
 
 // Runs once on the event-loop thread after the main window exists. It never
 // fails: a library that cannot be prepared surfaces as the error of the first
-// command that needs it.
-void run_setup_hook();
+// command that needs it, and a tray that cannot be made is simply not shown.
+void run_setup_hook(Platform& platform);
 
 } // namespace twe::shell

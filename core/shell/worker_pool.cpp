@@ -13,7 +13,7 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
   }
   ready_.notify_all();
-  for (auto &thread : threads_)
+  for (auto& thread : threads_)
     thread.join();
 }
 

@@ -21,7 +21,7 @@ class DispatcherTest : public twe::test::TempHomeTest {};
 
 TEST_F(DispatcherTest, UnknownAndUnbuiltCommandsAreDeclinedWithoutTouchingTheLibrary) {
   Bridge bridge;
-  for (const char *name : {"no_such_command", "LIBRARY_ROOT_PATH", ""}) {
+  for (const char* name : {"no_such_command", "LIBRARY_ROOT_PATH", ""}) {
     auto response = bridge.call(name);
     ASSERT_FALSE(response) << name;
     EXPECT_EQ(response.error(), unknown_command_error(name));
@@ -42,7 +42,7 @@ TEST_F(DispatcherTest, LibraryRootPathAnswersTheNotebooksRootAsCompactJson) {
 
 TEST_F(DispatcherTest, CallsFromWindowsOtherThanMainOrContentAreRefused) {
   Bridge bridge;
-  for (const char *window : {"", "settings", "content-", "Main"}) {
+  for (const char* window : {"", "settings", "content-", "Main"}) {
     auto response = bridge.call("library_root_path", json::object(), window);
     ASSERT_FALSE(response) << window;
     EXPECT_NE(response.error().find("may not call"), std::string::npos);
@@ -51,10 +51,10 @@ TEST_F(DispatcherTest, CallsFromWindowsOtherThanMainOrContentAreRefused) {
 }
 
 TEST(Arguments, AreReadInTableOrderWithTheirTypes) {
-  const CommandInfo &move = *find_command("move_notebook");
+  const CommandInfo& move = *find_command("move_notebook");
   struct Case {
     json args;
-    const char *error_key; // null: accepted
+    const char* error_key; // null: accepted
   };
   const Case cases[] = {
       {json{{"path", "A"}}, nullptr},
@@ -67,7 +67,7 @@ TEST(Arguments, AreReadInTableOrderWithTheirTypes) {
       {json{{"path", 1}, {"toParentPath", 2}}, "path"},
       {json::array(), "path"},
   };
-  for (const auto &[args, error_key] : cases) {
+  for (const auto& [args, error_key] : cases) {
     auto read = Arguments::read(move, args);
     if (!error_key) {
       ASSERT_TRUE(read) << args.dump() << ": " << read.error();
@@ -81,7 +81,7 @@ TEST(Arguments, AreReadInTableOrderWithTheirTypes) {
 }
 
 TEST(Arguments, NullAndMissingOptionalsAreTheSameAndArraysHoldOnlyStrings) {
-  const CommandInfo &reorder = *find_command("reorder_notebooks");
+  const CommandInfo& reorder = *find_command("reorder_notebooks");
   auto missing = Arguments::read(reorder, json{{"ordered", json::array({"a", "b"})}});
   auto null = Arguments::read(reorder, json{{"parentPath", nullptr}, {"ordered", {"a", "b"}}});
   ASSERT_TRUE(missing && null);
@@ -90,7 +90,7 @@ TEST(Arguments, NullAndMissingOptionalsAreTheSameAndArraysHoldOnlyStrings) {
   EXPECT_FALSE(Arguments::read(reorder, json{{"ordered", {"a", 1}}}));
   EXPECT_FALSE(Arguments::read(reorder, json{{"ordered", "a"}}));
 
-  const CommandInfo &finish = *find_command("finish_close");
+  const CommandInfo& finish = *find_command("finish_close");
   EXPECT_FALSE(
       Arguments::read(finish, json{{"quit", "true"}, {"requestId", "x"}, {"success", true}}));
   auto good = Arguments::read(finish, json{{"quit", false}, {"requestId", "x"}, {"success", true}});
@@ -105,7 +105,7 @@ protected:
   WorkerPool workers{2};
   Dispatcher dispatcher{platform, workers};
 
-  Response call(std::string_view name, const json &args, const std::string &window = "main") {
+  Response call(std::string_view name, const json& args, const std::string& window = "main") {
     std::optional<Response> answer;
     dispatcher.call(window, name, args, [&](Response r) { answer = std::move(r); });
     EXPECT_TRUE(platform.run_until([&] { return answer.has_value(); }));
@@ -116,7 +116,7 @@ protected:
 TEST_F(BoundDispatcherTest, ArgumentErrorsNeverReachTheBodyOrTheLock) {
   int calls = 0;
   dispatcher.bind("read_note",
-                  [&](const Arguments &, const CallContext &) -> base::Result<base::Json> {
+                  [&](const Arguments&, const CallContext&) -> base::Result<base::Json> {
                     ++calls;
                     return base::Json(nullptr);
                   });
@@ -128,7 +128,7 @@ TEST_F(BoundDispatcherTest, ArgumentErrorsNeverReachTheBodyOrTheLock) {
 
 TEST_F(BoundDispatcherTest, PathChangeGoesOnlyToTheOtherWindowsAndOnlyWhenThePathChanged) {
   platform.labels = {"main", "content-1", "content-2"};
-  dispatcher.bind("rename_note", [](const Arguments &args, const CallContext &) {
+  dispatcher.bind("rename_note", [](const Arguments& args, const CallContext&) {
     return base::Result<base::Json>(base::Json{{"from", args.string("path")},
                                                {"to", args.string("newTitle")},
                                                {"kind", "note"},
@@ -144,7 +144,7 @@ TEST_F(BoundDispatcherTest, PathChangeGoesOnlyToTheOtherWindowsAndOnlyWhenThePat
   ASSERT_TRUE(moved);
   EXPECT_EQ(*moved, R"({"from":"N/a","to":"N/b","kind":"note","before":"# a","after":"# b"})");
   ASSERT_EQ(platform.events.size(), 2u);
-  for (const auto &event : platform.events) {
+  for (const auto& event : platform.events) {
     EXPECT_NE(event.window, "content-1");
     EXPECT_EQ(event.name, "twe-path-changed");
     EXPECT_EQ(event.payload, *moved);
@@ -152,7 +152,7 @@ TEST_F(BoundDispatcherTest, PathChangeGoesOnlyToTheOtherWindowsAndOnlyWhenThePat
 }
 
 TEST_F(BoundDispatcherTest, BodyErrorsBecomeOneStringAndAsyncCommandsAnswerOnTheMainLoop) {
-  dispatcher.bind("search_notes", [](const Arguments &args, const CallContext &) {
+  dispatcher.bind("search_notes", [](const Arguments& args, const CallContext&) {
     if (args.string("query") == "fail")
       return base::Result<base::Json>(std::unexpected(base::LibraryError::os(ENOENT)));
     return base::Result<base::Json>(base::Json::array({args.string("query")}));
@@ -167,14 +167,14 @@ TEST_F(BoundDispatcherTest, BodyErrorsBecomeOneStringAndAsyncCommandsAnswerOnThe
 TEST_F(BoundDispatcherTest, AFaultInsideABodyBreaksTheStorageLockForGood) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   dispatcher.bind("read_note",
-                  [](const Arguments &, const CallContext &) -> base::Result<base::Json> {
+                  [](const Arguments&, const CallContext&) -> base::Result<base::Json> {
                     throw std::runtime_error("boom");
                   });
-  dispatcher.bind("library_root_path", [](const Arguments &, const CallContext &) {
+  dispatcher.bind("library_root_path", [](const Arguments&, const CallContext&) {
     return base::Result<base::Json>(base::Json("ok"));
   });
   // finish_close does not take the lock and keeps working.
-  dispatcher.bind("finish_close", [](const Arguments &, const CallContext &) {
+  dispatcher.bind("finish_close", [](const Arguments&, const CallContext&) {
     return base::Result<base::Json>(base::Json(nullptr));
   });
 

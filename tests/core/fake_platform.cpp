@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 namespace twe::test {
 
-bool FakePlatform::emit_to(const std::string &label, const std::string &name,
-                           const std::string &payload) {
-  if (std::find(labels.begin(), labels.end(), label) == labels.end())
+bool FakePlatform::emit_to(const std::string& label, const std::string& name,
+                           const std::string& payload) {
+  if (std::find(labels.begin(), labels.end(), label) == labels.end() || unreachable.contains(label))
     return false;
   events.push_back({label, name, payload});
   return true;
@@ -22,7 +23,61 @@ void FakePlatform::run_on_main(std::function<void()> task) {
   tasks_.push_back(std::move(task));
 }
 
-bool FakePlatform::run_until(const std::function<bool()> &done) {
+std::optional<bool> FakePlatform::is_window_visible(const std::string& label) {
+  if (std::find(labels.begin(), labels.end(), label) == labels.end())
+    return std::nullopt;
+  return !hidden.contains(label);
+}
+
+void FakePlatform::show_window(const std::string& label) {
+  hidden.erase(label);
+  actions.push_back("show " + label);
+}
+
+void FakePlatform::present_window(const std::string& label) {
+  hidden.erase(label);
+  actions.push_back("present " + label);
+}
+
+void FakePlatform::hide_window(const std::string& label) {
+  hidden.insert(label);
+  actions.push_back("hide " + label);
+}
+
+base::Status FakePlatform::destroy_window(const std::string& label) {
+  if (destroy_error)
+    return base::fail(*destroy_error);
+  std::erase(labels, label);
+  actions.push_back("destroy " + label);
+  return {};
+}
+
+base::Status FakePlatform::create_tray_icon(const shell::TrayLabels& labels) {
+  if (tray_error)
+    return base::fail(*tray_error);
+  tray = labels;
+  return {};
+}
+
+void FakePlatform::print_to_pdf(const std::string&, const std::filesystem::path& file,
+                                std::function<void(base::Status)> done) {
+  printed_files.push_back(file);
+  if (print_error)
+    return done(base::fail(*print_error));
+  std::ofstream(file, std::ios::binary) << printed;
+  done({});
+}
+
+std::vector<std::string> FakePlatform::payloads(const std::string& window,
+                                                const std::string& name) const {
+  std::vector<std::string> found;
+  for (const auto& event : events)
+    if (event.window == window && event.name == name)
+      found.push_back(event.payload);
+  return found;
+}
+
+bool FakePlatform::run_until(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     std::function<void()> task;
@@ -43,12 +98,10 @@ bool FakePlatform::run_until(const std::function<bool()> &done) {
   return true;
 }
 
-Bridge::Bridge() {
-  shell::bind_commands(dispatcher);
-}
+Bridge::Bridge() { shell::bind_commands(dispatcher, lifecycle); }
 
-shell::Response Bridge::call(std::string_view command, const nlohmann::json &args,
-                             const std::string &window) {
+shell::Response Bridge::call(std::string_view command, const nlohmann::json& args,
+                             const std::string& window) {
   std::optional<shell::Response> answer;
   dispatcher.call(window, command, args,
                   [&answer](shell::Response response) { answer = std::move(response); });

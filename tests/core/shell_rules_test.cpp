@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(OpenAddress, OnlyMailTelephoneAndWebAddressesWithSomethingAfterThePrefix) {
-  const std::pair<const char *, bool> cases[] = {
+  const std::pair<const char*, bool> cases[] = {
       {"https://example.org/a", true},
       {"http://localhost:8080", true},
       {"mailto:someone@example.org", true},
@@ -28,7 +28,7 @@ TEST(OpenAddress, OnlyMailTelephoneAndWebAddressesWithSomethingAfterThePrefix) {
       {" https://example.org", false},
       {"https:///etc", false},
   };
-  for (const auto &[address, allowed] : cases)
+  for (const auto& [address, allowed] : cases)
     EXPECT_EQ(is_openable_address(address), allowed) << address;
 }
 
@@ -59,7 +59,7 @@ TEST_F(AssetScopeTest, ServesRegularFilesInsideTheApplicationSupportDirectoryOnl
       (support() / "missing.png").native(),
       "relative/path.png",
   };
-  for (const auto &path : refused)
+  for (const auto& path : refused)
     EXPECT_FALSE(resolve_asset_path(path)) << path;
 }
 

@@ -40,11 +40,12 @@ protected:
 TEST_F(EnsureRoots, CreatesBothRootsWithoutLeftovers) {
   ASSERT_TRUE(ensure_roots());
   EXPECT_TRUE(fs::is_directory(support() / "Notebooks"));
-  EXPECT_TRUE(fs::is_empty(support() / "Notebooks"));
   EXPECT_TRUE(fs::is_directory(support() / "Trash"));
   EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 
-  // A second call changes nothing.
+  // A second call changes nothing, also in a notebooks root emptied meanwhile.
+  fs::remove_all(support() / "Notebooks");
+  fs::create_directory(support() / "Notebooks");
   std::ofstream(support() / "Notebooks" / "kept") << "x";
   ASSERT_TRUE(ensure_roots());
   EXPECT_EQ(entries(support() / "Notebooks"), std::vector<std::string>{"kept"});

@@ -1,30 +1,29 @@
 #pragma once
 
-#include "core/shell/platform.h"
-
 #include <libsoup/soup.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace twe::shell::browser {
 
-// The browser host's windows: one per open event stream, named by the label
-// the page gave when it connected.
-class EventStreams : public Platform {
+// The pages connected to the browser host, one Server-Sent Events stream each,
+// named by the window label the page gave when it connected.
+class EventStreams {
 public:
-  // Takes over `message` as a Server-Sent Events stream for window `label`.
-  void open(SoupServerMessage *message, const std::string &label);
-
-  std::vector<std::string> window_labels() const override;
-  bool emit_to(const std::string &label, const std::string &event,
-               const std::string &payload_json) override;
-  void run_on_main(std::function<void()> task) override;
+  // Takes over `message` as the event stream of window `label`.
+  void open(SoupServerMessage* message, const std::string& label);
+  std::vector<std::string> labels() const;
+  // False when no stream of that window is open.
+  bool send(const std::string& label, const std::string& event, const std::string& payload_json);
+  // Ends the window's streams; false when it had none.
+  bool close(const std::string& label);
 
 private:
-  static void on_finished(SoupServerMessage *message, gpointer self);
+  static void on_finished(SoupServerMessage* message, gpointer self);
 
-  std::multimap<std::string, SoupServerMessage *> streams_;
+  std::multimap<std::string, SoupServerMessage*> streams_;
 };
 
 } // namespace twe::shell::browser

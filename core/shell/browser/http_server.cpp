@@ -28,18 +28,18 @@ std::string new_token() {
   return token;
 }
 
-bool same_secret(std::string_view given, const std::string &token) {
+bool same_secret(std::string_view given, const std::string& token) {
   return given.size() == token.size() &&
          CRYPTO_memcmp(given.data(), token.data(), given.size()) == 0;
 }
 
-std::string_view header(SoupServerMessage *message, const char *name) {
-  const char *value =
+std::string_view header(SoupServerMessage* message, const char* name) {
+  const char* value =
       soup_message_headers_get_one(soup_server_message_get_request_headers(message), name);
   return value ? std::string_view(value) : std::string_view();
 }
 
-std::string_view cookie_token(SoupServerMessage *message) {
+std::string_view cookie_token(SoupServerMessage* message) {
   std::string_view cookies = header(message, "Cookie");
   while (!cookies.empty()) {
     size_t end = cookies.find(';');
@@ -55,11 +55,11 @@ std::string_view cookie_token(SoupServerMessage *message) {
   return {};
 }
 
-const char *query_value(GHashTable *query, const char *key) {
-  return query ? static_cast<const char *>(g_hash_table_lookup(query, key)) : nullptr;
+const char* query_value(GHashTable* query, const char* key) {
+  return query ? static_cast<const char*>(g_hash_table_lookup(query, key)) : nullptr;
 }
 
-void respond(SoupServerMessage *message, unsigned status, const char *type, std::string body) {
+void respond(SoupServerMessage* message, unsigned status, const char* type, std::string body) {
   soup_server_message_set_status(message, status, nullptr);
   soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
                                "no-store");
@@ -68,7 +68,7 @@ void respond(SoupServerMessage *message, unsigned status, const char *type, std:
 
 } // namespace
 
-HttpServer::HttpServer(Dispatcher &dispatcher, EventStreams &streams)
+HttpServer::HttpServer(Dispatcher& dispatcher, EventStreams& streams)
     : dispatcher_(dispatcher), streams_(streams),
       server_(soup_server_new("server-header", "TarnwickEditor", nullptr)), token_(new_token()) {
   soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
@@ -78,10 +78,10 @@ HttpServer::~HttpServer() {
   g_object_unref(server_);
 }
 
-bool HttpServer::listen(unsigned port, std::string &error) {
-  GInetAddress *loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress *address = g_inet_socket_address_new(loopback, port);
-  GError *failure = nullptr;
+bool HttpServer::listen(unsigned port, std::string& error) {
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  GError* failure = nullptr;
   bool listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &failure);
   g_object_unref(address);
   g_object_unref(loopback);
@@ -90,8 +90,8 @@ bool HttpServer::listen(unsigned port, std::string &error) {
     g_error_free(failure);
     return false;
   }
-  GSList *uris = soup_server_get_uris(server_);
-  port_ = g_uri_get_port(static_cast<GUri *>(uris->data));
+  GSList* uris = soup_server_get_uris(server_);
+  port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   return true;
 }
@@ -100,7 +100,13 @@ std::string HttpServer::address() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
 }
 
-bool HttpServer::allowed(SoupServerMessage *message, GHashTable *query) const {
+void HttpServer::when_answers_sent(std::function<void()> done) {
+  if (answers_in_flight_ == 0)
+    return done();
+  on_answers_sent_ = std::move(done);
+}
+
+bool HttpServer::allowed(SoupServerMessage* message, GHashTable* query) const {
   const std::string origin = "127.0.0.1:" + std::to_string(port_);
   if (header(message, "Host") != origin)
     return false;
@@ -110,13 +116,13 @@ bool HttpServer::allowed(SoupServerMessage *message, GHashTable *query) const {
   if (same_secret(header(message, "X-Twe-Token"), token_) ||
       same_secret(cookie_token(message), token_))
     return true;
-  const char *in_query = query_value(query, "token");
+  const char* in_query = query_value(query, "token");
   return in_query && same_secret(in_query, token_);
 }
 
-void HttpServer::handle(SoupServer *, SoupServerMessage *message, const char *path,
-                        GHashTable *query, gpointer self_pointer) {
-  auto *self = static_cast<HttpServer *>(self_pointer);
+void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path,
+                        GHashTable* query, gpointer self_pointer) {
+  auto* self = static_cast<HttpServer*>(self_pointer);
   if (!self->allowed(message, query))
     return respond(message, SOUP_STATUS_FORBIDDEN, "text/plain", "forbidden");
 
@@ -130,7 +136,7 @@ void HttpServer::handle(SoupServer *, SoupServerMessage *message, const char *pa
   if (method != "GET" && method != "HEAD")
     return respond(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "use GET");
   if (route == "/events") {
-    const char *label = query_value(query, "window");
+    const char* label = query_value(query, "window");
     if (!label || !is_permitted_window(label))
       return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "unknown window");
     return self->streams_.open(message, label);
@@ -140,13 +146,13 @@ void HttpServer::handle(SoupServer *, SoupServerMessage *message, const char *pa
   self->serve_interface(message, path, query);
 }
 
-void HttpServer::serve_invoke(SoupServerMessage *message, const char *path) {
+void HttpServer::serve_invoke(SoupServerMessage* message, const char* path) {
   const std::string command = std::string(path).substr(std::strlen("/invoke/"));
   const std::string window(header(message, "X-Twe-Window"));
-  SoupMessageBody *request = soup_server_message_get_request_body(message);
-  GBytes *bytes = soup_message_body_flatten(request);
+  SoupMessageBody* request = soup_server_message_get_request_body(message);
+  GBytes* bytes = soup_message_body_flatten(request);
   gsize size = 0;
-  const char *data = static_cast<const char *>(g_bytes_get_data(bytes, &size));
+  const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   nlohmann::json arguments =
       nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
   g_bytes_unref(bytes);
@@ -155,6 +161,12 @@ void HttpServer::serve_invoke(SoupServerMessage *message, const char *path) {
 
   g_object_ref(message);
   soup_server_message_pause(message);
+  ++answers_in_flight_;
+  g_signal_connect_swapped(message, "finished", G_CALLBACK(+[](HttpServer* self) {
+                             if (--self->answers_in_flight_ == 0 && self->on_answers_sent_)
+                               std::exchange(self->on_answers_sent_, nullptr)();
+                           }),
+                           this);
   dispatcher_.call(window, command, arguments, [message](Response response) {
     std::string body = response ? "{\"ok\":" + *response + "}"
                                 : nlohmann::json{{"error", response.error()}}.dump(
@@ -165,8 +177,8 @@ void HttpServer::serve_invoke(SoupServerMessage *message, const char *path) {
   });
 }
 
-void HttpServer::serve_asset(SoupServerMessage *message, GHashTable *query) {
-  const char *requested = query_value(query, "path");
+void HttpServer::serve_asset(SoupServerMessage* message, GHashTable* query) {
+  const char* requested = query_value(query, "path");
   auto file = requested ? resolve_asset_path(requested) : std::nullopt;
   if (!file)
     return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
@@ -179,7 +191,7 @@ void HttpServer::serve_asset(SoupServerMessage *message, GHashTable *query) {
           std::move(bytes).str());
 }
 
-void HttpServer::serve_interface(SoupServerMessage *message, const char *path, GHashTable *query) {
+void HttpServer::serve_interface(SoupServerMessage* message, const char* path, GHashTable* query) {
   auto asset = embed::find_asset(path);
   if (!asset)
     return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");

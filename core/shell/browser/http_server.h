@@ -5,6 +5,7 @@
 
 #include <libsoup/soup.h>
 
+#include <functional>
 #include <string>
 
 namespace twe::shell::browser {
@@ -13,29 +14,33 @@ namespace twe::shell::browser {
 // note images, on loopback only and for holders of the start-up token only.
 class HttpServer {
 public:
-  HttpServer(Dispatcher &dispatcher, EventStreams &streams);
+  HttpServer(Dispatcher& dispatcher, EventStreams& streams);
   ~HttpServer();
-  HttpServer(const HttpServer &) = delete;
-  HttpServer &operator=(const HttpServer &) = delete;
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds 127.0.0.1:`port` (0 = any free port); false with `error` set on failure.
-  bool listen(unsigned port, std::string &error);
+  bool listen(unsigned port, std::string& error);
   // The address to open, token included.
   std::string address() const;
+  // Runs `done` once no command answer is still being sent (at once if none is).
+  void when_answers_sent(std::function<void()> done);
 
 private:
-  static void handle(SoupServer *, SoupServerMessage *message, const char *path, GHashTable *query,
+  static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
                      gpointer self);
-  bool allowed(SoupServerMessage *message, GHashTable *query) const;
-  void serve_invoke(SoupServerMessage *message, const char *path);
-  void serve_asset(SoupServerMessage *message, GHashTable *query);
-  void serve_interface(SoupServerMessage *message, const char *path, GHashTable *query);
+  bool allowed(SoupServerMessage* message, GHashTable* query) const;
+  void serve_invoke(SoupServerMessage* message, const char* path);
+  void serve_asset(SoupServerMessage* message, GHashTable* query);
+  void serve_interface(SoupServerMessage* message, const char* path, GHashTable* query);
 
-  Dispatcher &dispatcher_;
-  EventStreams &streams_;
-  SoupServer *server_;
+  Dispatcher& dispatcher_;
+  EventStreams& streams_;
+  SoupServer* server_;
   std::string token_;
   unsigned port_ = 0;
+  int answers_in_flight_ = 0;
+  std::function<void()> on_answers_sent_;
 };
 
 } // namespace twe::shell::browser

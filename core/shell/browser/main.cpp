@@ -1,19 +1,20 @@
 // tarnwick-serve: the editor in a browser, on loopback only.
+#include "core/shell/browser/browser_platform.h"
 #include "core/shell/browser/event_streams.h"
 #include "core/shell/browser/http_server.h"
 #include "core/shell/commands.h"
+#include "core/shell/lifecycle.h"
 #include "core/shell/setup.h"
 
 #include <glib-unix.h>
 
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <string_view>
 
 namespace {
 
-bool parse_port(int argc, char **argv, unsigned &port) {
+bool parse_port(int argc, char** argv, unsigned& port) {
   port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -27,14 +28,9 @@ bool parse_port(int argc, char **argv, unsigned &port) {
   return true;
 }
 
-gboolean quit_loop(gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop *>(loop));
-  return G_SOURCE_CONTINUE;
-}
-
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   unsigned port;
   if (!parse_port(argc, argv, port)) {
     std::cerr << "usage: tarnwick-serve [--port N]\n";
@@ -42,24 +38,44 @@ int main(int argc, char **argv) {
   }
 
   using namespace twe::shell;
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  int exit_code = 0;
   browser::EventStreams streams;
+  browser::HttpServer* server_pointer = nullptr;
+  Lifecycle* lifecycle_pointer = nullptr;
+  // An exit request passes when no page is connected or every page has saved;
+  // the process then ends once the last command answer has gone out.
+  auto exit_request = [&](int code) {
+    if (!lifecycle_pointer->exit_requested())
+      return;
+    exit_code = code;
+    server_pointer->when_answers_sent([loop] { g_main_loop_quit(loop); });
+  };
+  browser::BrowserPlatform platform(streams, exit_request);
+  Lifecycle lifecycle(platform);
+  lifecycle_pointer = &lifecycle;
   WorkerPool workers(4);
-  Dispatcher dispatcher(streams, workers);
-  bind_commands(dispatcher);
+  Dispatcher dispatcher(platform, workers);
+  bind_commands(dispatcher, lifecycle);
 
   browser::HttpServer server(dispatcher, streams);
+  server_pointer = &server;
   std::string error;
   if (!server.listen(port, error)) {
     std::cerr << "tarnwick-serve: cannot listen on 127.0.0.1:" << port << ": " << error << "\n";
     return 1;
   }
 
-  GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGINT, quit_loop, loop);
-  g_unix_signal_add(SIGTERM, quit_loop, loop);
-  run_setup_hook();
+  // SIGINT and SIGTERM are the browser host's exit request.
+  auto on_signal = +[](gpointer request) -> gboolean {
+    (*static_cast<decltype(exit_request)*>(request))(0);
+    return G_SOURCE_CONTINUE;
+  };
+  g_unix_signal_add(SIGINT, on_signal, &exit_request);
+  g_unix_signal_add(SIGTERM, on_signal, &exit_request);
+  run_setup_hook(platform);
   std::cout << "TarnwickEditor serving at " << server.address() << std::endl;
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
-  return 0;
+  return exit_code;
 }

@@ -10,14 +10,14 @@
 namespace twe::shell::desktop {
 namespace {
 
-void open_address(const nlohmann::json &message, PageReply reply) {
+void open_address(const nlohmann::json& message, PageReply reply) {
   auto url = message.find("url");
   if (url == message.end() || !url->is_string())
     return reply.reject("open-url needs a url");
   const std::string address = url->get<std::string>();
   if (!is_openable_address(address))
     return reply.reject("not allowed to open " + address);
-  GError *error = nullptr;
+  GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
     std::string text = error->message;
     g_error_free(error);
@@ -28,8 +28,8 @@ void open_address(const nlohmann::json &message, PageReply reply) {
 
 } // namespace
 
-void handle_page_message(Dispatcher &dispatcher, Windows &windows, const std::string &label,
-                         const std::string &json, PageReply reply) {
+void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::string& label,
+                         const std::string& json, PageReply reply) {
   // Every call is refused for windows that are neither the main window nor content windows.
   if (!is_permitted_window(label))
     return reply.reject("window `" + label + "` may not call the core");
@@ -62,7 +62,7 @@ void handle_page_message(Dispatcher &dispatcher, Windows &windows, const std::st
     auto done = [shared](nlohmann::json chosen) {
       shared->resolve(chosen.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     };
-    GtkWindow *parent = windows.window(label);
+    GtkWindow* parent = windows.window(label);
     if (type == "dialog-open")
       show_open_dialog(parent, message, done);
     else

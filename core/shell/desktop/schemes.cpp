@@ -13,16 +13,15 @@
 namespace twe::shell::desktop {
 namespace {
 
-void finish(WebKitURISchemeRequest *request, const std::string &content_type, std::string bytes) {
-  auto *owned = new std::string(std::move(bytes));
-  GBytes *data = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string *>(p); },
-      owned);
-  GInputStream *stream = g_memory_input_stream_new_from_bytes(data);
-  WebKitURISchemeResponse *response =
+void finish(WebKitURISchemeRequest* request, const std::string& content_type, std::string bytes) {
+  auto* owned = new std::string(std::move(bytes));
+  GBytes* data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+  WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
-  SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // Pages fetch note images across the two schemes.
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "twe://app");
   webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -32,20 +31,20 @@ void finish(WebKitURISchemeRequest *request, const std::string &content_type, st
   g_bytes_unref(data);
 }
 
-void not_found(WebKitURISchemeRequest *request) {
-  GError *error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+void not_found(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
 }
 
-void serve_interface(WebKitURISchemeRequest *request, gpointer) {
+void serve_interface(WebKitURISchemeRequest* request, gpointer) {
   auto asset = embed::find_asset(webkit_uri_scheme_request_get_path(request));
   if (!asset)
     return not_found(request);
   finish(request, asset->content_type, std::move(asset->bytes));
 }
 
-void serve_asset(WebKitURISchemeRequest *request, gpointer) {
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   std::unique_ptr<char, decltype(&g_free)> decoded(
       g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr), &g_free);
   auto file = decoded ? resolve_asset_path(decoded.get()) : std::nullopt;
@@ -61,11 +60,11 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer) {
 
 } // namespace
 
-void register_schemes(WebKitWebContext *context) {
+void register_schemes(WebKitWebContext* context) {
   webkit_web_context_register_uri_scheme(context, "twe", serve_interface, nullptr, nullptr);
   webkit_web_context_register_uri_scheme(context, "twe-asset", serve_asset, nullptr, nullptr);
-  WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
-  for (const char *scheme : {"twe", "twe-asset"}) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (const char* scheme : {"twe", "twe-asset"}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }

@@ -6,8 +6,8 @@ namespace twe::shell::desktop {
 
 // twe://app/… serves the embedded interface; twe-asset://local/<path> serves
 // files of the application-support directory and nothing else.
-void register_schemes(WebKitWebContext *context);
+void register_schemes(WebKitWebContext* context);
 
-constexpr const char *kInterfaceUri = "twe://app/index.html";
+constexpr const char* kInterfaceUri = "twe://app/index.html";
 
 } // namespace twe::shell::desktop

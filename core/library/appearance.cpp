@@ -1,0 +1,86 @@
+#include "core/library/appearance.h"
+
+#include "core/base/text.h"
+#include "core/library/metadata.h"
+#include "core/library/note_package.h"
+#include "core/library/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace twe::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The icon to store, if the change sets one; a blank icon is an error.
+base::Result<std::optional<std::string>> stored_icon(const AppearanceChange& change) {
+  if (!change.icon) {
+    return std::nullopt;
+  }
+  const std::string_view icon = base::trim_white_space(*change.icon);
+  if (icon.empty()) {
+    return base::fail("图标不能为空");
+  }
+  return std::string(icon);
+}
+
+std::optional<std::string> stored_color(const std::optional<std::string>& color) {
+  if (!color) {
+    return std::nullopt;
+  }
+  const std::string_view trimmed = base::trim_white_space(*color);
+  return trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
+}
+
+template <class Meta>
+void apply(Meta& meta, const std::optional<std::string>& icon, const AppearanceChange& change) {
+  if (icon) {
+    meta.icon = *icon;
+  }
+  if (change.color_hex) {
+    meta.color_hex = stored_color(*change.color_hex);
+  }
+}
+
+} // namespace
+
+base::Status set_note_appearance(std::string_view path, const AppearanceChange& change) {
+  auto icon = stored_icon(change);
+  if (!icon) {
+    return std::unexpected(icon.error());
+  }
+  auto package = notebook_path(path);
+  if (!package) {
+    return std::unexpected(package.error());
+  }
+  if (!is_note_package(*package)) {
+    return base::fail("笔记不存在");
+  }
+  if (auto ensured = ensure_note_package(*package); !ensured) {
+    return ensured;
+  }
+  NoteMeta meta = read_note_meta(*package);
+  apply(meta, *icon, change);
+  return write_note_meta(*package, meta);
+}
+
+base::Status set_notebook_appearance(std::string_view path, const AppearanceChange& change) {
+  auto icon = stored_icon(change);
+  if (!icon) {
+    return std::unexpected(icon.error());
+  }
+  auto dir = notebook_path(path);
+  if (!dir) {
+    return std::unexpected(dir.error());
+  }
+  std::error_code error;
+  if (!fs::is_directory(*dir, error) || is_note_package(*dir)) {
+    return base::fail("笔记本不存在");
+  }
+  NotebookMeta meta = read_meta(*dir);
+  apply(meta, *icon, change);
+  return write_meta(*dir, meta);
+}
+
+} // namespace twe::library

@@ -1,0 +1,109 @@
+#include "core/library/create_items.h"
+
+#include "core/base/text.h"
+#include "core/library/atomic_write.h"
+#include "core/library/free_name.h"
+#include "core/library/metadata.h"
+#include "core/library/names.h"
+#include "core/library/note_package.h"
+#include "core/library/paths.h"
+#include "core/library/roots.h"
+
+#include <sys/stat.h>
+
+namespace twe::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `wanted` untrimmed when it holds more than blanks, else `fallback`; validated.
+base::Result<std::string> chosen_name(const std::optional<std::string>& wanted,
+                                      const char* fallback) {
+  std::string name =
+      wanted && !base::trim_white_space(*wanted).empty() ? *wanted : std::string(fallback);
+  if (auto valid = validate_name(name); !valid) {
+    return std::unexpected(valid.error());
+  }
+  return name;
+}
+
+base::Status append_to_order(const fs::path& dir, const std::string& name, bool notebook) {
+  OrderFile order = read_order(dir);
+  append_order_item(notebook ? order.notebooks : order.notes, name);
+  return write_order(dir, order);
+}
+
+} // namespace
+
+base::Status ensure_notebook_meta(const fs::path& dir) {
+  const fs::path meta = dir / ".notebook.json";
+  struct stat status;
+  if (::lstat(meta.c_str(), &status) == 0) {
+    return {};
+  }
+  return write_meta(dir, NotebookMeta{});
+}
+
+base::Result<std::string> create_note(std::string_view notebook_path_text,
+                                      const std::optional<std::string>& title) {
+  auto name = chosen_name(title, kUntitledNote);
+  if (!name) {
+    return name;
+  }
+  auto dir = notebook_path(notebook_path_text);
+  if (!dir) {
+    return std::unexpected(dir.error());
+  }
+  if (auto made = create_dir_all(*dir); !made) {
+    return std::unexpected(made.error());
+  }
+  if (auto meta = ensure_notebook_meta(*dir); !meta) {
+    return std::unexpected(meta.error());
+  }
+  const std::string final_name = free_name(*dir, *name);
+  const fs::path package = *dir / final_name;
+  if (auto made = create_dir_all(package); !made) {
+    return std::unexpected(made.error());
+  }
+  if (auto written = atomic_write(note_markdown_path(package), "# " + final_name + "\n");
+      !written) {
+    return std::unexpected(written.error());
+  }
+  if (auto ensured = ensure_note_package(package); !ensured) {
+    return std::unexpected(ensured.error());
+  }
+  if (auto ordered = append_to_order(*dir, final_name, false); !ordered) {
+    return std::unexpected(ordered.error());
+  }
+  return std::string(notebook_path_text) + "/" + final_name;
+}
+
+base::Result<std::string> create_notebook(const std::optional<std::string>& preferred_name,
+                                          const std::optional<std::string>& parent_path) {
+  auto name = chosen_name(preferred_name, kNewNotebook);
+  if (!name) {
+    return name;
+  }
+  const bool nested = parent_path && !parent_path->empty();
+  auto parent = nested ? notebook_path(*parent_path) : notebooks_root();
+  if (!parent) {
+    return std::unexpected(parent.error());
+  }
+  if (auto made = create_dir_all(*parent); !made) {
+    return std::unexpected(made.error());
+  }
+  const std::string final_name = free_name(*parent, *name);
+  const fs::path notebook = *parent / final_name;
+  if (auto made = create_dir_all(notebook); !made) {
+    return std::unexpected(made.error());
+  }
+  if (auto meta = write_meta(notebook, NotebookMeta{}); !meta) {
+    return std::unexpected(meta.error());
+  }
+  if (auto ordered = append_to_order(*parent, final_name, true); !ordered) {
+    return std::unexpected(ordered.error());
+  }
+  return nested ? *parent_path + "/" + final_name : final_name;
+}
+
+} // namespace twe::library

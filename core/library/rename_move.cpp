@@ -1,0 +1,329 @@
+#include "core/library/rename_move.h"
+
+#include "core/base/text.h"
+#include "core/library/free_name.h"
+#include "core/library/leading_heading.h"
+#include "core/library/metadata.h"
+#include "core/library/names.h"
+#include "core/library/note_content.h"
+#include "core/library/paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace twe::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoteNotFound = "笔记不存在";
+constexpr const char* kNotebookNotFound = "笔记本不存在";
+constexpr const char* kTargetNotFound = "目标笔记本不存在";
+constexpr const char* kInvalidPath = "无效路径";
+
+bool exists_at(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool is_directory_at(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+base::Status rename_entry(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error) {
+    return base::fail_os(error.value());
+  }
+  return {};
+}
+
+// The directory's name, or `fallback` when it is not UTF-8.
+std::string item_name(const fs::path& dir, std::string_view fallback) {
+  std::string name = dir.filename().native();
+  return base::is_valid_utf8(name) ? name : std::string(fallback);
+}
+
+std::string markdown_name(std::string_view name) {
+  return std::string(name) + ".md";
+}
+
+PathChange note_change(std::string_view from, std::string to, std::string before,
+                       std::string after) {
+  return {std::string(from), std::move(to), "note", std::move(before), std::move(after)};
+}
+
+PathChange notebook_change(std::string_view from, std::string to) {
+  return {std::string(from), std::move(to), "notebook", std::nullopt, std::nullopt};
+}
+
+// Renames the package directory, then its Markdown file, rewrites the heading
+// and the notebook's order. Steps already done stay when a later one fails.
+base::Status rename_package(const fs::path& package, const std::string& old_name,
+                            const std::string& new_name) {
+  const fs::path parent = package.parent_path();
+  if (parent.empty()) {
+    return base::fail(kInvalidPath);
+  }
+  const fs::path target = parent / new_name;
+  if (exists_at(target)) {
+    return base::fail("同一笔记本下已存在同名笔记");
+  }
+  if (auto renamed = rename_entry(package, target); !renamed) {
+    return renamed;
+  }
+  const fs::path old_markdown = target / markdown_name(old_name);
+  const fs::path new_markdown = target / markdown_name(new_name);
+  std::error_code error;
+  // Where both names reach one file, removing the "other" one would lose the text.
+  if (exists_at(old_markdown) && !fs::equivalent(old_markdown, new_markdown, error)) {
+    fs::remove(new_markdown, error);
+    if (auto renamed = rename_entry(old_markdown, new_markdown); !renamed) {
+      return renamed;
+    }
+  }
+  sync_leading_heading(new_markdown, new_name);
+  OrderFile order = read_order(parent);
+  rename_order_item(order.notes, old_name, new_name);
+  return write_order(parent, order);
+}
+
+// Inserts `name` just before the first `before`, or appends it when `before`
+// is absent or not listed.
+void place_in_order(std::vector<std::string>& list, const std::string& name,
+                    const std::optional<std::string>& before) {
+  const auto found = before ? std::find(list.begin(), list.end(), *before) : list.end();
+  if (found == list.end()) {
+    append_order_item(list, name);
+  } else {
+    list.insert(found, name);
+  }
+}
+
+// The name the notebook `dir` gets in `dest`: its own, unless another entry
+// holds it there; staying in place keeps it.
+std::string arrival_name(const fs::path& dir, const std::string& name, const fs::path& dest) {
+  for (std::size_t n = 1;; ++n) {
+    std::string candidate = name_candidate(name, n);
+    const fs::path arrival = dest / candidate;
+    if (!exists_at(arrival) || arrival == dir) {
+      return candidate;
+    }
+  }
+}
+
+} // namespace
+
+base::Json to_json(const PathChange& change) {
+  base::Json record = base::Json::object();
+  record["from"] = change.from;
+  record["to"] = change.to;
+  record["kind"] = change.kind;
+  record["before"] = change.before ? base::Json(*change.before) : base::Json(nullptr);
+  record["after"] = change.after ? base::Json(*change.after) : base::Json(nullptr);
+  return record;
+}
+
+std::string rewrite_note_path(std::string_view path, std::string_view new_name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) {
+    return std::string(new_name);
+  }
+  return std::string(path.substr(0, slash + 1)) + std::string(new_name);
+}
+
+base::Result<PathChange> rename_note(std::string_view path, std::string_view new_title) {
+  auto before = read_note(path);
+  if (!before) {
+    return std::unexpected(before.error());
+  }
+  if (auto valid = validate_name(new_title); !valid) {
+    return std::unexpected(valid.error());
+  }
+  const std::string new_name(base::trim_white_space(new_title));
+  auto package = notebook_path(path);
+  if (!package) {
+    return std::unexpected(package.error());
+  }
+  if (!exists_at(*package)) {
+    return base::fail(kNoteNotFound);
+  }
+  const std::string old_name = item_name(*package, "");
+  std::string to(path);
+  if (new_name != old_name) {
+    if (auto renamed = rename_package(*package, old_name, new_name); !renamed) {
+      return std::unexpected(renamed.error());
+    }
+    to = rewrite_note_path(path, new_name);
+  }
+  auto after = read_note(to);
+  if (!after) {
+    return std::unexpected(after.error());
+  }
+  return note_change(path, std::move(to), std::move(*before), std::move(*after));
+}
+
+base::Result<PathChange> rename_notebook(std::string_view path, std::string_view new_name_text) {
+  if (auto valid = validate_name(new_name_text); !valid) {
+    return std::unexpected(valid.error());
+  }
+  const std::string new_name(base::trim_white_space(new_name_text));
+  auto dir = notebook_path(path);
+  if (!dir) {
+    return std::unexpected(dir.error());
+  }
+  if (!is_directory_at(*dir)) {
+    return base::fail(kNotebookNotFound);
+  }
+  const std::string old_name = item_name(*dir, "");
+  if (new_name == old_name) {
+    return notebook_change(path, std::string(path));
+  }
+  const fs::path parent = dir->parent_path();
+  if (parent.empty()) {
+    return base::fail(kInvalidPath);
+  }
+  const fs::path target = parent / new_name;
+  if (exists_at(target)) {
+    return base::fail("同一级别下已存在同名笔记本");
+  }
+  if (auto renamed = rename_entry(*dir, target); !renamed) {
+    return std::unexpected(renamed.error());
+  }
+  OrderFile order = read_order(parent);
+  rename_order_item(order.notebooks, old_name, new_name);
+  if (auto written = write_order(parent, order); !written) {
+    return std::unexpected(written.error());
+  }
+  return notebook_change(path, rewrite_note_path(path, new_name));
+}
+
+base::Result<PathChange> move_note(std::string_view path, std::string_view to_notebook_path) {
+  auto before = read_note(path);
+  if (!before) {
+    return std::unexpected(before.error());
+  }
+  auto package = notebook_path(path);
+  if (!package) {
+    return std::unexpected(package.error());
+  }
+  if (!exists_at(*package)) {
+    return base::fail(kNoteNotFound);
+  }
+  const std::string name = item_name(*package, "note");
+  const std::size_t slash = path.rfind('/');
+  const std::string_view source_notebook =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+  std::string to(path);
+  if (source_notebook != to_notebook_path) {
+    auto dest = notebook_path(to_notebook_path);
+    if (!dest) {
+      return std::unexpected(dest.error());
+    }
+    if (!is_directory_at(*dest)) {
+      return base::fail(kTargetNotFound);
+    }
+    const std::string final_name = free_name(*dest, name);
+    const fs::path moved = *dest / final_name;
+    if (auto renamed = rename_entry(*package, moved); !renamed) {
+      return std::unexpected(renamed.error());
+    }
+    if (final_name != name && exists_at(moved / markdown_name(name))) {
+      const fs::path markdown = moved / markdown_name(final_name);
+      if (auto renamed = rename_entry(moved / markdown_name(name), markdown); !renamed) {
+        return std::unexpected(renamed.error());
+      }
+      sync_leading_heading(markdown, final_name);
+    }
+    const fs::path source = package->parent_path();
+    OrderFile source_order = read_order(source);
+    remove_order_item(source_order.notes, name);
+    if (auto written = write_order(source, source_order); !written) {
+      return std::unexpected(written.error());
+    }
+    OrderFile dest_order = read_order(*dest);
+    append_order_item(dest_order.notes, final_name);
+    if (auto written = write_order(*dest, dest_order); !written) {
+      return std::unexpected(written.error());
+    }
+    to = std::string(to_notebook_path) + "/" + final_name;
+  }
+  auto after = read_note(to);
+  if (!after) {
+    return std::unexpected(after.error());
+  }
+  return note_change(path, std::move(to), std::move(*before), std::move(*after));
+}
+
+base::Result<PathChange> move_notebook(std::string_view path,
+                                       const std::optional<std::string>& to_parent_path,
+                                       const std::optional<std::string>& before_notebook_path) {
+  auto dir = notebook_path(path);
+  if (!dir) {
+    return std::unexpected(dir.error());
+  }
+  if (!is_directory_at(*dir)) {
+    return base::fail(kNotebookNotFound);
+  }
+  const std::string name = item_name(*dir, "");
+  const fs::path source = dir->parent_path();
+  if (source.empty()) {
+    return base::fail(kInvalidPath);
+  }
+  std::optional<std::string> parent_text;
+  if (to_parent_path) {
+    if (const std::string_view t = base::trim_white_space(*to_parent_path); !t.empty()) {
+      parent_text = std::string(t);
+    }
+  }
+  base::Result<fs::path> dest = fs::path();
+  if (parent_text) {
+    if (*parent_text == path || parent_text->starts_with(std::string(path) + "/")) {
+      return base::fail("不能移动到自身或子笔记本下");
+    }
+    dest = notebook_path(*parent_text);
+  } else {
+    dest = notebooks_root();
+  }
+  if (!dest) {
+    return std::unexpected(dest.error());
+  }
+  if (!is_directory_at(*dest)) {
+    return base::fail(kTargetNotFound);
+  }
+  std::optional<std::string> before_name;
+  if (before_notebook_path) {
+    const std::size_t slash = before_notebook_path->rfind('/');
+    before_name = slash == std::string::npos ? *before_notebook_path
+                                             : before_notebook_path->substr(slash + 1);
+  }
+  const std::string final_name = arrival_name(*dir, name, *dest);
+  if (*dest / final_name != *dir) {
+    if (auto renamed = rename_entry(*dir, *dest / final_name); !renamed) {
+      return std::unexpected(renamed.error());
+    }
+  }
+  const bool same_parent = *dest == source;
+  OrderFile source_order = read_order(source);
+  remove_order_item(source_order.notebooks, name);
+  OrderFile dest_order = same_parent ? OrderFile{} : read_order(*dest);
+  OrderFile& arrival = same_parent ? source_order : dest_order;
+  if (!same_parent) {
+    remove_order_item(arrival.notebooks, final_name);
+  }
+  place_in_order(arrival.notebooks, final_name, before_name);
+  if (auto written = write_order(*dest, arrival); !written) {
+    return std::unexpected(written.error());
+  }
+  if (!same_parent) {
+    if (auto written = write_order(source, source_order); !written) {
+      return std::unexpected(written.error());
+    }
+  }
+  return notebook_change(path, parent_text ? *parent_text + "/" + final_name : final_name);
+}
+
+} // namespace twe::library

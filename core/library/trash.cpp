@@ -1,0 +1,242 @@
+#include "core/library/trash.h"
+
+#include "core/base/json.h"
+#include "core/base/text.h"
+#include "core/base/uuid.h"
+#include "core/library/listing.h"
+#include "core/library/metadata.h"
+#include "core/library/note_package.h"
+#include "core/library/paths.h"
+#include "core/library/roots.h"
+#include "core/library/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace twe::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPayload = "payload";
+constexpr const char* kMetaFile = "meta.json";
+
+enum class Follow { Links, None };
+
+bool entry_exists(const fs::path& path, Follow follow) {
+  struct stat status;
+  return (follow == Follow::Links ? ::stat(path.c_str(), &status)
+                                  : ::lstat(path.c_str(), &status)) == 0;
+}
+
+bool is_dir(const fs::path& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::unexpected<base::LibraryError> fail_code(const std::error_code& error) {
+  return base::fail_os(error.value());
+}
+
+// Removes `path` with everything in it; a symbolic link is removed, never followed.
+base::Status remove_tree(const fs::path& path) {
+  std::error_code error;
+  fs::remove_all(path, error);
+  if (error) {
+    return fail_code(error);
+  }
+  return {};
+}
+
+// Moves `dir` into a new entry as its payload, then records where it came from.
+base::Status move_to_trash(const fs::path& dir, std::string_view path, const char* kind) {
+  const std::string name = dir.filename().native();
+  TrashMeta meta{.id = base::new_uuid(),
+                 .kind = kind,
+                 .original_path = std::string(path),
+                 .title = base::is_valid_utf8(name) ? name : kind,
+                 .trashed_at = {},
+                 .created_at = file_created_at(dir)};
+  const auto entry = trash_entry(meta.id);
+  if (!entry) {
+    return std::unexpected(entry.error());
+  }
+  if (auto created = create_dir_all(*entry); !created) {
+    return created;
+  }
+  if (::rename(dir.c_str(), (*entry / kPayload).c_str()) != 0) {
+    return base::fail_last_os();
+  }
+  meta.trashed_at = std::chrono::system_clock::now();
+  return write_trash_meta(*entry, meta);
+}
+
+// Why the entry's meta.json could not be read as a record: the system's error,
+// the JSON reader's, or a JSON value that is not a trash record.
+base::LibraryError meta_failure(const fs::path& entry) {
+  const auto text = read_file_bytes(entry / kMetaFile);
+  if (!text) {
+    return text.error();
+  }
+  if (const auto value = base::parse_json(*text); !value) {
+    return value.error();
+  }
+  return base::LibraryError::json(
+      "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are required");
+}
+
+// Renames without ever replacing what is at `to`.
+base::Status rename_new(const fs::path& from, const fs::path& to, const std::string& occupied) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (errno == EEXIST) {
+    return base::fail(occupied);
+  }
+  // File systems without the flag: the caller has checked that `to` is free.
+  if (errno == EINVAL && ::rename(from.c_str(), to.c_str()) == 0) {
+    return {};
+  }
+  return base::fail_last_os();
+}
+
+} // namespace
+
+base::Status move_note_to_trash(std::string_view path) {
+  const auto package = notebook_path(path);
+  if (!package) {
+    return std::unexpected(package.error());
+  }
+  if (!entry_exists(*package, Follow::Links)) {
+    return base::fail("笔记不存在：" + std::string(path));
+  }
+  if (!is_note_package(*package)) {
+    return base::fail("不是有效笔记包：" + std::string(path));
+  }
+  return move_to_trash(*package, path, "note");
+}
+
+base::Status move_notebook_to_trash(std::string_view path) {
+  const auto dir = notebook_path(path);
+  if (!dir) {
+    return std::unexpected(dir.error());
+  }
+  if (!is_dir(*dir)) {
+    return base::fail("笔记本不存在：" + std::string(path));
+  }
+  return move_to_trash(*dir, path, "notebook");
+}
+
+base::Result<std::vector<LibraryTrashItem>> list_trash() {
+  const auto root = trash_root();
+  if (!root) {
+    return std::unexpected(root.error());
+  }
+  std::error_code error;
+  fs::directory_iterator entries(*root, error);
+  if (error) {
+    return fail_code(error);
+  }
+  struct Listed {
+    std::string trashed_at; // the record's text, which orders the list
+    LibraryTrashItem item;
+  };
+  std::vector<Listed> listed;
+  // An entry that cannot be read ends the listing there, like the end of the directory.
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::path entry = entries->path();
+    if (!is_dir(entry)) {
+      continue;
+    }
+    auto meta = read_trash_meta(entry);
+    if (!meta) {
+      continue;
+    }
+    auto created = meta->created_at;
+    if (!created) {
+      created = file_created_at(entry / kPayload);
+      if (created && *created > meta->trashed_at) {
+        created.reset();
+      }
+    }
+    listed.push_back({base::to_rfc3339(meta->trashed_at, base::UtcSuffix::Offset),
+                      {std::move(meta->id), std::move(meta->kind), std::move(meta->original_path),
+                       std::move(meta->title), meta->trashed_at, created}});
+  }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const Listed& a, const Listed& b) { return a.trashed_at > b.trashed_at; });
+  std::vector<LibraryTrashItem> items;
+  items.reserve(listed.size());
+  for (auto& one : listed) {
+    items.push_back(std::move(one.item));
+  }
+  return items;
+}
+
+base::Status restore_trash_item(std::string_view id) {
+  const auto entry = trash_entry(id);
+  if (!entry) {
+    return std::unexpected(entry.error());
+  }
+  const auto meta = read_trash_meta(*entry);
+  if (!meta) {
+    return std::unexpected(meta_failure(*entry));
+  }
+  const auto target = notebook_path(meta->original_path);
+  if (!target) {
+    return std::unexpected(target.error());
+  }
+  if (auto parent = create_dir_all(target->parent_path()); !parent) {
+    return parent;
+  }
+  const std::string occupied = "目标已存在：" + meta->original_path;
+  if (entry_exists(*target, Follow::None)) {
+    return base::fail(occupied);
+  }
+  if (auto moved = rename_new(*entry / kPayload, *target, occupied); !moved) {
+    return moved;
+  }
+  return remove_tree(*entry);
+}
+
+base::Status permanently_delete_trash_item(std::string_view id) {
+  const auto entry = trash_entry(id);
+  if (!entry) {
+    return std::unexpected(entry.error());
+  }
+  if (!entry_exists(*entry, Follow::Links)) {
+    return {};
+  }
+  return remove_tree(*entry);
+}
+
+base::Status empty_trash() {
+  const auto root = trash_root();
+  if (!root) {
+    return std::unexpected(root.error());
+  }
+  std::error_code error;
+  fs::directory_iterator entries(*root, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    if (!is_dir(entries->path())) {
+      continue;
+    }
+    if (auto removed = remove_tree(entries->path()); !removed) {
+      return removed;
+    }
+  }
+  if (error) {
+    return fail_code(error);
+  }
+  return {};
+}
+
+} // namespace twe::library

@@ -1,0 +1,111 @@
+#include "core/shell/lifecycle.h"
+
+#include "core/base/uuid.h"
+
+#include <algorithm>
+
+namespace twe::shell {
+namespace {
+
+std::string close_request(bool quit, const std::string& id) {
+  return base::dump_compact(base::Json{{"quit", quit}, {"requestId", id}});
+}
+
+} // namespace
+
+void Lifecycle::close_requested(const std::string& label) {
+  std::string id;
+  {
+    std::lock_guard lock(mutex_);
+    if (quit_request_ || close_requests_.contains(label))
+      return;
+    id = base::new_uuid();
+    close_requests_[label] = id;
+  }
+  if (!platform_.emit_to(label, "twe-save-before-close", close_request(false, id))) {
+    std::lock_guard lock(mutex_);
+    close_requests_.erase(label);
+  }
+}
+
+bool Lifecycle::exit_requested() {
+  {
+    std::lock_guard lock(mutex_);
+    if (exit_allowed_)
+      return true;
+  }
+  if (platform_.window_labels().empty())
+    return true;
+  request_quit();
+  return false;
+}
+
+void Lifecycle::request_quit() {
+  std::vector<std::string> labels;
+  std::string id;
+  {
+    std::lock_guard lock(mutex_);
+    if (quit_request_)
+      return;
+    labels = platform_.window_labels();
+    id = base::new_uuid();
+    quit_request_ = QuitRequest{id, {labels.begin(), labels.end()}};
+  }
+  const std::string payload = close_request(true, id);
+  for (const auto& label : labels) {
+    platform_.show_window(label);
+    if (!platform_.emit_to(label, "twe-save-before-close", payload)) {
+      {
+        std::lock_guard lock(mutex_);
+        quit_request_.reset();
+      }
+      broadcast_cancelled();
+    }
+  }
+}
+
+base::Result<base::Json> Lifecycle::finish_close(const std::string& label, bool quit,
+                                                 const std::string& request_id, bool success) {
+  std::unique_lock lock(mutex_);
+  if (success && quit) {
+    if (quit_request_ && quit_request_->id == request_id && quit_request_->waiting.erase(label) &&
+        quit_request_->waiting.empty()) {
+      exit_allowed_ = true;
+      lock.unlock();
+      platform_.request_exit(0);
+    }
+    return base::Json(nullptr);
+  }
+  if (success) {
+    auto found = close_requests_.find(label);
+    if (found == close_requests_.end() || found->second != request_id)
+      return base::Json(nullptr);
+    close_requests_.erase(found);
+    lock.unlock();
+    if (auto destroyed = platform_.destroy_window(label); !destroyed)
+      return std::unexpected(destroyed.error());
+    return base::Json(nullptr);
+  }
+  quit_request_.reset();
+  close_requests_.erase(label);
+  lock.unlock();
+  broadcast_cancelled();
+  return base::Json(nullptr);
+}
+
+void Lifecycle::toggle_main_window() {
+  const auto labels = platform_.window_labels();
+  if (std::find(labels.begin(), labels.end(), "main") == labels.end())
+    return;
+  if (platform_.is_window_visible("main").value_or(true))
+    platform_.hide_window("main");
+  else
+    platform_.present_window("main");
+}
+
+void Lifecycle::broadcast_cancelled() {
+  for (const auto& label : platform_.window_labels())
+    platform_.emit_to(label, "twe-close-cancelled", "null");
+}
+
+} // namespace twe::shell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/base/error.h"
+#include "core/base/json.h"
+#include "core/shell/platform.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace twe::shell {
+
+// The save-before-close handshake: no window closes and the application does
+// not quit until every page concerned has saved and said so.
+class Lifecycle {
+public:
+  explicit Lifecycle(Platform& platform) : platform_(platform) {}
+
+  // A window's close button, Ctrl+W or the page asking to close its window.
+  void close_requested(const std::string& label);
+  // An exit request of the application: true lets it proceed.
+  bool exit_requested();
+  void request_quit();
+  // The page of window `label` answers a twe-save-before-close.
+  base::Result<base::Json> finish_close(const std::string& label, bool quit,
+                                        const std::string& request_id, bool success);
+  void toggle_main_window();
+
+private:
+  struct QuitRequest {
+    std::string id;
+    std::set<std::string> waiting;
+  };
+  void broadcast_cancelled();
+
+  Platform& platform_;
+  std::mutex mutex_;
+  std::optional<QuitRequest> quit_request_;
+  std::map<std::string, std::string> close_requests_;
+  bool exit_allowed_ = false;
+};
+
+} // namespace twe::shell

@@ -1,0 +1,303 @@
+#include "core/transfer/image_localisation.h"
+
+#include "core/base/text.h"
+#include "core/base/uuid.h"
+#include "core/library/atomic_write.h"
+#include "core/library/roots.h"
+#include "core/library/text_file.h"
+#include "core/transfer/markdown_images.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<int> hex_digit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return std::nullopt;
+}
+
+// Two characters read as a hexadecimal byte; a plus sign may stand in front
+// of a single digit.
+std::optional<char> hex_byte(char first, char second) {
+  const auto low = hex_digit(second);
+  if (!low) {
+    return std::nullopt;
+  }
+  if (first == '+') {
+    return static_cast<char>(*low);
+  }
+  const auto high = hex_digit(first);
+  if (!high) {
+    return std::nullopt;
+  }
+  return static_cast<char>(*high * 16 + *low);
+}
+
+// A "%" with fewer than two bytes after it is kept as it is.
+base::Result<std::string> percent_decode(std::string_view destination) {
+  std::string decoded;
+  decoded.reserve(destination.size());
+  for (std::size_t i = 0; i < destination.size(); ++i) {
+    if (destination[i] != '%' || i + 2 >= destination.size()) {
+      decoded += destination[i];
+      continue;
+    }
+    const auto byte = hex_byte(destination[i + 1], destination[i + 2]);
+    if (!byte) {
+      return base::fail("图片路径编码错误");
+    }
+    decoded += *byte;
+    i += 2;
+  }
+  if (!base::is_valid_utf8(decoded)) {
+    return base::fail("图片路径不是 UTF-8");
+  }
+  return decoded;
+}
+
+bool is_left_alone(std::string_view destination) {
+  return destination.starts_with("http://") || destination.starts_with("https://") ||
+         destination.starts_with("data:") || destination.starts_with("//");
+}
+
+// Component by component, so that /a/bc does not count as inside /a/b. An
+// empty base holds nothing.
+bool lies_inside(const fs::path& path, const fs::path& base) {
+  auto part = path.begin();
+  bool any = false;
+  for (const fs::path& component : base) {
+    if (component.empty()) {
+      continue;
+    }
+    if (part == path.end() || *part != component) {
+      return false;
+    }
+    ++part;
+    any = true;
+  }
+  return any;
+}
+
+// Images are compared with the base by their canonical paths, so the base is
+// made canonical too; one that cannot be resolved is taken as written.
+fs::path canonical_base(const fs::path& base) {
+  std::error_code error;
+  fs::path canonical = fs::canonical(base, error);
+  return error ? base.lexically_normal() : canonical;
+}
+
+// "assets/" + a new UUID + "." + the source's extension, or "bin" when it has
+// none or it is not UTF-8.
+std::string asset_reference(const fs::path& source) {
+  const std::string dotted = source.extension().string();
+  std::string extension = dotted.empty() ? "bin" : dotted.substr(1);
+  if (!base::is_valid_utf8(extension)) {
+    extension = "bin";
+  }
+  return "assets/" + base::new_uuid() + "." + extension;
+}
+
+// The raw text after "![" up to the first "]", formatting marks included.
+std::string alternative_text(std::string_view element) {
+  if (!element.starts_with("![")) {
+    return "图片";
+  }
+  const std::size_t close = element.find(']', 2);
+  if (close == std::string_view::npos) {
+    return "图片";
+  }
+  return std::string(element.substr(2, close - 2));
+}
+
+struct Replacement {
+  ByteRange range;
+  std::string text;
+};
+
+// From the end, so that earlier ranges stay valid. An image inside another
+// image's alternative text disappears with the outer element's
+// replacement, so its own replacement is not applied.
+std::string apply(std::string text, std::vector<Replacement> replacements) {
+  std::stable_sort(
+      replacements.begin(), replacements.end(),
+      [](const Replacement& a, const Replacement& b) { return a.range.begin < b.range.begin; });
+  std::vector<const Replacement*> outermost;
+  std::size_t covered = 0;
+  for (const Replacement& replacement : replacements) {
+    if (outermost.empty() || replacement.range.begin >= covered) {
+      outermost.push_back(&replacement);
+      covered = replacement.range.end;
+    }
+  }
+  for (auto it = outermost.rbegin(); it != outermost.rend(); ++it) {
+    const ByteRange& range = (*it)->range;
+    text.replace(range.begin, range.end - range.begin, (*it)->text);
+  }
+  return text;
+}
+
+class Localiser {
+public:
+  Localiser(const fs::path& markdown_file, const fs::path& base_directory,
+            const fs::path& package_directory, std::uint64_t& total)
+      : directory_(markdown_file.parent_path()), base_(canonical_base(base_directory)),
+        package_(package_directory), total_(total) {}
+
+  // The asset reference that replaces `destination`, or nothing when the
+  // element stays as it is.
+  base::Result<std::optional<std::string>> localise(const ImageReference& image) {
+    const std::string& destination = image.destination;
+    if (is_left_alone(destination)) {
+      return std::nullopt;
+    }
+    auto decoded = percent_decode(destination);
+    if (!decoded) {
+      return std::unexpected(decoded.error());
+    }
+    if (decoded->find(':') != std::string::npos) {
+      return base::fail("不支持的图片地址");
+    }
+    std::error_code error;
+    const fs::path source = fs::canonical(directory_ / fs::path(*decoded), error);
+    if (error) {
+      return base::fail("图片不存在：" + destination);
+    }
+    if (!lies_inside(source, base_)) {
+      return base::fail("图片超出所选目录：" + destination);
+    }
+    struct stat status;
+    if (::stat(source.c_str(), &status) != 0) {
+      return base::fail_last_os();
+    }
+    if (S_ISDIR(status.st_mode)) {
+      return base::fail("图片超出所选目录：" + destination);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return base::fail("不支持符号链接或特殊文件");
+    }
+    if (!image.range) {
+      return base::fail("无法确定图片在文本中的位置：" + destination);
+    }
+    if (const auto known = copied_.find(source.string()); known != copied_.end()) {
+      return known->second;
+    }
+    std::string reference = asset_reference(source);
+    if (auto copied = copy_tree(source, package_ / reference, total_); !copied) {
+      return std::unexpected(copied.error());
+    }
+    copied_.emplace(source.string(), reference);
+    return reference;
+  }
+
+private:
+  fs::path directory_;
+  fs::path base_;
+  fs::path package_;
+  std::uint64_t& total_;
+  // Canonical source path to asset reference, for this call only.
+  std::unordered_map<std::string, std::string> copied_;
+};
+
+// Entry names of a directory in the order the system lists them.
+base::Result<std::vector<std::string>> list_directory(const fs::path& directory) {
+  DIR* stream = ::opendir(directory.c_str());
+  if (!stream) {
+    return base::fail_last_os();
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(stream);
+  if (error != 0) {
+    return base::fail_os(error);
+  }
+  return names;
+}
+
+} // namespace
+
+base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
+                                        const fs::path& base_directory,
+                                        const fs::path& package_directory, std::uint64_t& total) {
+  Localiser localiser(markdown_file, base_directory, package_directory, total);
+  std::vector<Replacement> replacements;
+  for (const ImageReference& image : find_image_references(markdown)) {
+    auto reference = localiser.localise(image);
+    if (!reference) {
+      return std::unexpected(reference.error());
+    }
+    if (!*reference) {
+      continue;
+    }
+    const ByteRange range = *image.range;
+    const std::string alternative =
+        alternative_text(markdown.substr(range.begin, range.end - range.begin));
+    replacements.push_back({range, "![" + alternative + "](" + **reference + ")"});
+  }
+  return apply(std::string(markdown), std::move(replacements));
+}
+
+base::Status copy_tree(const fs::path& source, const fs::path& destination, std::uint64_t& total) {
+  struct stat status;
+  if (::lstat(source.c_str(), &status) != 0) {
+    return base::fail_last_os();
+  }
+  if (S_ISDIR(status.st_mode)) {
+    if (auto created = library::create_dir_all(destination); !created) {
+      return created;
+    }
+    auto names = list_directory(source);
+    if (!names) {
+      return std::unexpected(names.error());
+    }
+    for (const std::string& name : *names) {
+      if (auto copied = copy_tree(source / name, destination / name, total); !copied) {
+        return copied;
+      }
+    }
+    return {};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return base::fail("不支持符号链接或特殊文件");
+  }
+  total += static_cast<std::uint64_t>(status.st_size);
+  if (total > byte_budget) {
+    return base::fail("单次操作最多支持 256 MB");
+  }
+  if (auto created = library::create_dir_all(destination.parent_path()); !created) {
+    return created;
+  }
+  auto bytes = library::read_file_bytes(source);
+  if (!bytes) {
+    return std::unexpected(bytes.error());
+  }
+  return library::atomic_write(destination, *bytes);
+}
+
+} // namespace twe::transfer
