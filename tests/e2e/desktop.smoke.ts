@@ -1,5 +1,5 @@
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -50,7 +50,8 @@ describe('desktop app', () => {
 
   afterAll(async () => {
     await session?.close();
-    await rm(home, { recursive: true, force: true });
+    // The web view may still be writing its storage while the app goes away.
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   it('opens the main window on the embedded interface, which reaches the core', async () => {
@@ -130,6 +131,38 @@ describe('desktop app', () => {
     expect(opened).toBe('https://example.invalid/page');
     expect(await session.request('GET', '/url')).toBe('twe://app/index.html');
     expect(await session.request('GET', '/window/handles')).toHaveLength(1);
+  });
+
+  it('prints the page to an A4 PDF, one export at a time', async () => {
+    const out = path.join(home, 'exports');
+    mkdirSync(out);
+    const results = (await session.executeAsync(
+      `
+      const done = arguments[arguments.length - 1];
+      const save = (destination) =>
+        window.webkit.messageHandlers.core
+          .postMessage({ type: 'invoke', command: 'save_pdf', args: { destination } })
+          .then((value) => ({ value }), (error) => ({ error: String((error && error.message) || error) }));
+      Promise.all([save(arguments[0]), save(arguments[1])]).then(done);
+    `,
+      [path.join(out, 'first.pdf'), path.join(out, 'second.pdf')],
+    )) as Array<{ value?: string; error?: string }>;
+
+    const busy = results.filter((r) => r.error === '另一个窗口正在导出 PDF，请稍后重试');
+    const printed = results.filter((r) => r.value === 'null');
+    expect(busy).toHaveLength(1);
+    expect(printed).toHaveLength(1);
+    const files = readdirSync(out);
+    expect(files).toHaveLength(1);
+    const pdf = readFileSync(path.join(out, files[0]!)).toString('latin1');
+    expect(pdf.startsWith('%PDF-')).toBe(true);
+    // Every page is A4: 595.28 × 841.89 points, which the printer rounds to whole points.
+    const boxes = [...pdf.matchAll(/\/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\]/g)];
+    expect(boxes.length).toBeGreaterThan(0);
+    for (const [, width, height] of boxes) {
+      expect(Number(width)).toBeCloseTo(595.28, 0);
+      expect(Number(height)).toBeCloseTo(841.89, 0);
+    }
   });
 
   it('has the main window at its configured size', async () => {
