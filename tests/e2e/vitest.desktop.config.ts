@@ -6,6 +6,8 @@ const config: ViteUserConfig = {
   root: import.meta.dirname,
   test: {
     include: ['**/*.smoke.ts'],
+    // One app at a time on the shared display and session bus.
+    fileParallelism: false,
     environment: 'node',
     testTimeout: 60_000,
     hookTimeout: 60_000,

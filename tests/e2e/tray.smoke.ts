@@ -1,0 +1,90 @@
+import { type ChildProcess, spawn, spawnSync } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { type Session, startSession } from './webdriver';
+
+const repoRoot = path.resolve(import.meta.dirname, '../..');
+const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
+const watcherBinary = path.join(repoRoot, 'build', 'fake-status-watcher');
+
+function gdbus(...args: string[]): { ok: boolean; out: string } {
+  const run = spawnSync('gdbus', ['call', '--session', ...args], { encoding: 'utf8', timeout: 10_000 });
+  return { ok: run.status === 0, out: run.stdout };
+}
+
+// The tray item's menu labels, read the way a tray host reads them.
+function menuLabels(item: string): string[] | null {
+  const slash = item.indexOf('/');
+  const [dest, objectPath] = [item.slice(0, slash), item.slice(slash)];
+  const menu = gdbus('--dest', dest, '--object-path', objectPath, '--method',
+    'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu');
+  if (!menu.ok) return null;
+  const menuPath = /objectpath '([^']+)'/.exec(menu.out)?.[1];
+  if (!menuPath) return null;
+  const layout = gdbus('--dest', dest, '--object-path', menuPath, '--method',
+    'com.canonical.dbusmenu.GetLayout', '--', '0', '-1', '@as []');
+  return [...layout.out.matchAll(/'label': <'([^']*)'>/g)].map((m) => m[1]!);
+}
+
+describe('tray icon', () => {
+  let home: string;
+  let watcher: ChildProcess;
+  let output = '';
+  let session: Session;
+
+  const items = () => [...output.matchAll(/^item (\S+)$/gm)].map((m) => m[1]!);
+  async function waitForItems(count: number): Promise<string> {
+    const deadline = Date.now() + 20_000;
+    while (items().length < count) {
+      if (Date.now() > deadline) throw new Error(`tray item ${count} never registered:\n${output}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return items()[count - 1]!;
+  }
+  const invoke = (command: string, args: object) =>
+    session.executeAsync(
+      `
+      const done = arguments[arguments.length - 1];
+      window.webkit.messageHandlers.core
+        .postMessage({ type: 'invoke', command: arguments[0], args: arguments[1] })
+        .then((value) => done({ value }), (error) => done({ error: String((error && error.message) || error) }));
+    `,
+      [command, args],
+    );
+
+  beforeAll(async () => {
+    home = await mkdtemp(path.join(os.tmpdir(), 'twe-tray-'));
+    watcher = spawn(watcherBinary, [], { stdio: ['ignore', 'pipe', 'inherit'] });
+    watcher.stdout!.setEncoding('utf8');
+    watcher.stdout!.on('data', (chunk: string) => {
+      output += chunk;
+    });
+    while (!output.includes('ready')) await new Promise((r) => setTimeout(r, 50));
+    const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
+    delete env.XDG_DATA_HOME;
+    session = await startSession(binary, env);
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    watcher?.kill();
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+
+  it('registers with the two menu entries in the stored language, relabels and goes away', async () => {
+    const first = await waitForItems(1);
+    expect(menuLabels(first)).toEqual(['显示 / 隐藏主窗口', '退出']);
+    const prefs = path.join(home, '.local/share/TarnwickEditor/app-prefs.json');
+    expect(await readFile(prefs, 'utf8')).toBe('{\n  "menuBarIconEnabled": true,\n  "language": "zh-CN"\n}');
+
+    expect(await invoke('set_app_language', { language: 'en' })).toEqual({ value: 'null' });
+    const second = await waitForItems(2);
+    expect(menuLabels(second)).toEqual(['Show / Hide Main Window', 'Quit']);
+
+    expect(await invoke('set_menu_bar_icon_enabled', { enabled: false })).toEqual({ value: 'null' });
+    expect(menuLabels(second)).toBeNull();
+    expect(await readFile(prefs, 'utf8')).toBe('{\n  "menuBarIconEnabled": false,\n  "language": "en"\n}');
+  });
+});
