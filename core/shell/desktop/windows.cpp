@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace twe::shell::desktop {
@@ -78,6 +80,18 @@ GtkWidget* Windows::create(const WindowOptions& options, bool controlled_by_auto
     return nullptr;
   WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+#if TWE_REPORT_LOAD
+  // Startup benchmark build only: when the page has loaded.
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event) {
+                     if (event == WEBKIT_LOAD_FINISHED) {
+                       timespec now;
+                       clock_gettime(CLOCK_MONOTONIC, &now);
+                       std::printf("loaded %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+                       std::fflush(stdout);
+                     }
+                   }),
+                   nullptr);
+#endif
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
