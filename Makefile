@@ -3,7 +3,7 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop bench
+.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench
 
 setup:
 	@bash scripts/setup
@@ -37,6 +37,16 @@ test-e2e:
 
 test-desktop:
 	bash tests/e2e/desktop-smoke.sh $(BUILD)
+
+# The core suite and the browser host under AddressSanitizer (leaks included)
+# and UndefinedBehaviorSanitizer, in a build directory of their own.
+test-asan: export ASAN_OPTIONS := detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+test-asan: export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
+test-asan: ui
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWE_SANITIZE=ON \
+	  -DTWE_AUTOMATION=OFF >/dev/null
+	cmake --build build-asan -j $(JOBS) --target twe_core_tests tarnwick-serve
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	bash bench/run $(BUILD)

@@ -8,7 +8,9 @@
 #include "core/shell/operation_commands.h"
 #include "core/shell/pdf_commands.h"
 #include "core/shell/preference_commands.h"
+#include "core/shell/search_commands.h"
 #include "core/shell/trash_commands.h"
+#include "core/shell/transfer_commands.h"
 
 namespace twe::shell {
 namespace {
@@ -35,6 +37,8 @@ void bind_commands(Dispatcher& dispatcher, Lifecycle& lifecycle) {
   bind_operation_commands(dispatcher);
   bind_trash_commands(dispatcher);
   bind_asset_commands(dispatcher);
+  bind_search_commands(dispatcher);
+  bind_transfer_commands(dispatcher);
 }
 
 } // namespace twe::shell

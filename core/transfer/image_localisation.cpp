@@ -6,6 +6,7 @@
 #include "core/library/roots.h"
 #include "core/library/text_file.h"
 #include "core/transfer/markdown_images.h"
+#include "core/transfer/staged_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -158,9 +159,9 @@ std::string apply(std::string text, std::vector<Replacement> replacements) {
 class Localiser {
 public:
   Localiser(const fs::path& markdown_file, const fs::path& base_directory,
-            const fs::path& package_directory, std::uint64_t& total)
+            const fs::path& package_directory, std::uint64_t& total, CopyWrite mode)
       : directory_(markdown_file.parent_path()), base_(canonical_base(base_directory)),
-        package_(package_directory), total_(total) {}
+        package_(package_directory), total_(total), mode_(mode) {}
 
   // The asset reference that replaces `destination`, or nothing when the
   // element stays as it is.
@@ -201,7 +202,7 @@ public:
       return known->second;
     }
     std::string reference = asset_reference(source);
-    if (auto copied = copy_tree(source, package_ / reference, total_); !copied) {
+    if (auto copied = copy_tree(source, package_ / reference, total_, mode_); !copied) {
       return std::unexpected(copied.error());
     }
     copied_.emplace(source.string(), reference);
@@ -213,6 +214,7 @@ private:
   fs::path base_;
   fs::path package_;
   std::uint64_t& total_;
+  CopyWrite mode_;
   // Canonical source path to asset reference, for this call only.
   std::unordered_map<std::string, std::string> copied_;
 };
@@ -245,7 +247,15 @@ base::Result<std::vector<std::string>> list_directory(const fs::path& directory)
 base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
                                         const fs::path& base_directory,
                                         const fs::path& package_directory, std::uint64_t& total) {
-  Localiser localiser(markdown_file, base_directory, package_directory, total);
+  return import_images(markdown, markdown_file, base_directory, package_directory, total,
+                       CopyWrite::Durable);
+}
+
+base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
+                                        const fs::path& base_directory,
+                                        const fs::path& package_directory, std::uint64_t& total,
+                                        CopyWrite mode) {
+  Localiser localiser(markdown_file, base_directory, package_directory, total, mode);
   std::vector<Replacement> replacements;
   for (const ImageReference& image : find_image_references(markdown)) {
     auto reference = localiser.localise(image);
@@ -263,7 +273,8 @@ base::Result<std::string> import_images(std::string_view markdown, const fs::pat
   return apply(std::string(markdown), std::move(replacements));
 }
 
-base::Status copy_tree(const fs::path& source, const fs::path& destination, std::uint64_t& total) {
+base::Status copy_tree(const fs::path& source, const fs::path& destination, std::uint64_t& total,
+                       CopyWrite mode) {
   struct stat status;
   if (::lstat(source.c_str(), &status) != 0) {
     return base::fail_last_os();
@@ -277,7 +288,7 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
       return std::unexpected(names.error());
     }
     for (const std::string& name : *names) {
-      if (auto copied = copy_tree(source / name, destination / name, total); !copied) {
+      if (auto copied = copy_tree(source / name, destination / name, total, mode); !copied) {
         return copied;
       }
     }
@@ -296,6 +307,9 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
   auto bytes = library::read_file_bytes(source);
   if (!bytes) {
     return std::unexpected(bytes.error());
+  }
+  if (mode == CopyWrite::Staged) {
+    return write_staged_file(destination, *bytes, Existing::Replace);
   }
   return library::atomic_write(destination, *bytes);
 }

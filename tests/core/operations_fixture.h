@@ -62,6 +62,11 @@ protected:
     const std::filesystem::path base = home_.app_support();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
       const std::string key = entry.path().lexically_relative(base).string();
+      // The storage lock's file appears with the first locked command; it is
+      // not part of the library.
+      if (key == ".twe-lock") {
+        continue;
+      }
       if (entry.is_directory()) {
         entries[key] = "<dir>";
       } else if (entry.file_size() > (1 << 20)) {

@@ -2,6 +2,7 @@
 
 #include "core/embed/assets.h"
 #include "core/shell/asset_scope.h"
+#include "core/shell/page_json.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -15,6 +16,11 @@ namespace twe::shell::browser {
 namespace {
 
 constexpr std::string_view kCookie = "twe-token";
+
+// Request bodies beyond this are refused unread. The largest a page sends is a
+// note's text, and a copied draft may hold up to the byte budget of 256 MiB;
+// twice that leaves room for JSON escapes.
+constexpr goffset kMaxBody = goffset{2} * 268435456;
 
 std::string new_token() {
   unsigned char bytes[43];
@@ -33,9 +39,11 @@ bool same_secret(std::string_view given, const std::string& token) {
          CRYPTO_memcmp(given.data(), token.data(), given.size()) == 0;
 }
 
+// A header sent more than once reads as all its values joined by commas, so a
+// second Host, Origin or token never passes for the one that was checked.
 std::string_view header(SoupServerMessage* message, const char* name) {
   const char* value =
-      soup_message_headers_get_one(soup_server_message_get_request_headers(message), name);
+      soup_message_headers_get_list(soup_server_message_get_request_headers(message), name);
   return value ? std::string_view(value) : std::string_view();
 }
 
@@ -66,11 +74,22 @@ void respond(SoupServerMessage* message, unsigned status, const char* type, std:
   soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, body.data(), body.size());
 }
 
+// Answers before the body is read; what arrives of it afterwards is dropped.
+void refuse_early(SoupServerMessage* message, unsigned status, const char* text) {
+  SoupMessageBody* body = soup_server_message_get_request_body(message);
+  soup_message_body_set_accumulate(body, FALSE);
+  soup_message_body_truncate(body);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection",
+                               "close");
+  respond(message, status, "text/plain", text);
+}
+
 } // namespace
 
 HttpServer::HttpServer(Dispatcher& dispatcher, EventStreams& streams)
     : dispatcher_(dispatcher), streams_(streams),
       server_(soup_server_new("server-header", "TarnwickEditor", nullptr)), token_(new_token()) {
+  soup_server_add_early_handler(server_, nullptr, &HttpServer::screen, this, nullptr);
   soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
 }
 
@@ -106,7 +125,8 @@ void HttpServer::when_answers_sent(std::function<void()> done) {
   on_answers_sent_ = std::move(done);
 }
 
-bool HttpServer::allowed(SoupServerMessage* message, GHashTable* query) const {
+bool HttpServer::allowed(SoupServerMessage* message, std::string_view path,
+                         GHashTable* query) const {
   const std::string origin = "127.0.0.1:" + std::to_string(port_);
   if (header(message, "Host") != origin)
     return false;
@@ -116,16 +136,41 @@ bool HttpServer::allowed(SoupServerMessage* message, GHashTable* query) const {
   if (same_secret(header(message, "X-Twe-Token"), token_) ||
       same_secret(cookie_token(message), token_))
     return true;
+  // The address a user opens carries the token; that page load sets the
+  // cookie. Anywhere else a token in the address would only leak it further.
+  const std::string_view method = soup_server_message_get_method(message);
   const char* in_query = query_value(query, "token");
-  return in_query && same_secret(in_query, token_);
+  return path == "/" && (method == "GET" || method == "HEAD") && in_query &&
+         same_secret(in_query, token_);
+}
+
+// Every request passes here once its headers are read, before its body is:
+// requests without the token, host and origin, and bodies over the limit, are
+// refused without their bodies being kept.
+void HttpServer::screen(SoupServer*, SoupServerMessage* message, const char* path,
+                        GHashTable* query, gpointer self_pointer) {
+  auto* self = static_cast<HttpServer*>(self_pointer);
+  if (!self->allowed(message, path, query))
+    return refuse_early(message, SOUP_STATUS_FORBIDDEN, "forbidden");
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+    if (soup_message_headers_get_content_length(headers) > kMaxBody)
+      refuse_early(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE, "request body too large");
+    return;
+  }
+  // A chunked body tells its size only as it comes.
+  g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes*) {
+                     if (soup_server_message_get_status(message) == 0 &&
+                         soup_server_message_get_request_body(message)->length > kMaxBody)
+                       refuse_early(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE,
+                                    "request body too large");
+                   }),
+                   nullptr);
 }
 
 void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path,
                         GHashTable* query, gpointer self_pointer) {
   auto* self = static_cast<HttpServer*>(self_pointer);
-  if (!self->allowed(message, query))
-    return respond(message, SOUP_STATUS_FORBIDDEN, "text/plain", "forbidden");
-
   const std::string_view route = path;
   const std::string_view method = soup_server_message_get_method(message);
   if (route.starts_with("/invoke/")) {
@@ -153,11 +198,11 @@ void HttpServer::serve_invoke(SoupServerMessage* message, const char* path) {
   GBytes* bytes = soup_message_body_flatten(request);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  nlohmann::json arguments =
-      nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+  auto arguments = parse_page_json(std::string_view(data, size));
   g_bytes_unref(bytes);
-  if (arguments.is_discarded())
-    return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "the body is not JSON");
+  if (!arguments)
+    return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain",
+                   "the body is refused: " + arguments.error());
 
   g_object_ref(message);
   soup_server_message_pause(message);
@@ -167,7 +212,7 @@ void HttpServer::serve_invoke(SoupServerMessage* message, const char* path) {
                                std::exchange(self->on_answers_sent_, nullptr)();
                            }),
                            this);
-  dispatcher_.call(window, command, arguments, [message](Response response) {
+  dispatcher_.call(window, command, *arguments, [message](Response response) {
     std::string body = response ? "{\"ok\":" + *response + "}"
                                 : nlohmann::json{{"error", response.error()}}.dump(
                                       -1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace twe::shell::browser {
 
@@ -27,9 +28,11 @@ public:
   void when_answers_sent(std::function<void()> done);
 
 private:
+  static void screen(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                     gpointer self);
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
                      gpointer self);
-  bool allowed(SoupServerMessage* message, GHashTable* query) const;
+  bool allowed(SoupServerMessage* message, std::string_view path, GHashTable* query) const;
   void serve_invoke(SoupServerMessage* message, const char* path);
   void serve_asset(SoupServerMessage* message, GHashTable* query);
   void serve_interface(SoupServerMessage* message, const char* path, GHashTable* query);

@@ -2,6 +2,7 @@
 
 #include "core/shell/desktop/dialogs.h"
 #include "core/shell/open_address.h"
+#include "core/shell/page_json.h"
 
 #include <gio/gio.h>
 
@@ -33,7 +34,10 @@ void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::st
   // Every call is refused for windows that are neither the main window nor content windows.
   if (!is_permitted_window(label))
     return reply.reject("window `" + label + "` may not call the core");
-  const nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
+  auto parsed = parse_page_json(json);
+  if (!parsed)
+    return reply.reject("the bridge message is refused: " + parsed.error());
+  const nlohmann::json& message = *parsed;
   const std::string type =
       message.is_object() && message.contains("type") && message["type"].is_string()
           ? message["type"].get<std::string>()

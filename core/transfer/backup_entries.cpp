@@ -1,0 +1,159 @@
+#include "core/transfer/backup_entries.h"
+
+#include "core/base/base64.h"
+#include "core/base/json.h"
+#include "core/base/sha256.h"
+#include "core/base/text.h"
+#include "core/transfer/directory_names.h"
+#include "core/transfer/image_localisation.h"
+#include "core/transfer/safe_relative.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads the whole regular file at `path` into `bytes`, reusing its capacity.
+// `expected` sizes the first read; a file that grew meanwhile still comes whole.
+base::Status read_into(const fs::path& path, std::size_t expected, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return base::fail_last_os();
+  }
+  bytes.resize(expected + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      bytes.resize(bytes.size() * 2);
+    }
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int error = errno;
+      ::close(fd);
+      return base::fail_os(error);
+    }
+    if (got == 0) {
+      break;
+    }
+    used += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(used);
+  return {};
+}
+
+class Collector {
+public:
+  Collector(const fs::path& root, BackupEntries& entries, std::uint64_t& total)
+      : root_(root), entries_(entries), total_(total) {}
+
+  base::Status collect(const std::string& relative) {
+    if (entries_.size() >= max_backup_entries) {
+      return base::fail("文件数量超过 50000");
+    }
+    if (auto safe = safe_relative(relative); !safe) {
+      return std::unexpected(safe.error());
+    }
+    const fs::path path = root_ / relative;
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+      return base::fail_last_os();
+    }
+    if (S_ISDIR(status.st_mode)) {
+      return collect_directory(relative, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return base::fail("不支持符号链接或特殊文件");
+    }
+    total_ += static_cast<std::uint64_t>(status.st_size);
+    if (total_ > byte_budget) {
+      return base::fail("单次操作最多支持 256 MB");
+    }
+    if (auto read = read_into(path, static_cast<std::size_t>(status.st_size), buffer_); !read) {
+      return read;
+    }
+    entries_.add_file(relative, buffer_);
+    return {};
+  }
+
+private:
+  base::Status collect_directory(const std::string& relative, const fs::path& path) {
+    entries_.add_directory(relative);
+    auto names = directory_names(path);
+    if (!names) {
+      return std::unexpected(names.error());
+    }
+    for (const std::string& name : *names) {
+      if (!base::is_valid_utf8(name)) {
+        return base::fail("文件名不是有效 UTF-8");
+      }
+      if (name.starts_with(".twe-write-")) {
+        continue;
+      }
+      if (auto child = collect(relative + "/" + name); !child) {
+        return child;
+      }
+    }
+    return {};
+  }
+
+  const fs::path& root_;
+  BackupEntries& entries_;
+  std::uint64_t& total_;
+  std::string buffer_; // one file's content at a time
+};
+
+} // namespace
+
+BackupEntries::BackupEntries() {
+  text_ = R"({"format":")";
+  text_ += backup_format;
+  text_ += R"(","version":)" + std::to_string(backup_version) + R"(,"entries":[)";
+}
+
+void BackupEntries::add_path(std::string_view path) {
+  if (count_ != 0) {
+    text_ += ',';
+  }
+  ++count_;
+  if (path.ends_with(".note.json")) {
+    ++note_count_;
+  }
+  text_ += R"({"path":)";
+  text_ += base::dump_compact(base::Json(std::string(path)));
+}
+
+void BackupEntries::add_directory(std::string_view path) {
+  add_path(path);
+  text_ += R"(,"data":null,"sha256":null})";
+}
+
+void BackupEntries::add_file(std::string_view path, std::string_view content) {
+  add_path(path);
+  text_ += R"(,"data":")";
+  base::append_base64(text_, content);
+  text_ += R"(","sha256":")";
+  text_ += base::sha256_hex(content);
+  text_ += R"("})";
+}
+
+std::string BackupEntries::finish() && {
+  text_ += "]}";
+  return std::move(text_);
+}
+
+base::Status collect(const fs::path& root, const std::string& relative, BackupEntries& entries,
+                     std::uint64_t& total) {
+  return Collector(root, entries, total).collect(relative);
+}
+
+} // namespace twe::transfer

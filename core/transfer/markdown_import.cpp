@@ -1,0 +1,188 @@
+#include "core/transfer/markdown_import.h"
+
+#include "core/base/text.h"
+#include "core/library/free_name.h"
+#include "core/library/paths.h"
+#include "core/library/roots.h"
+#include "core/library/text_file.h"
+#include "core/transfer/image_localisation.h"
+#include "core/transfer/import_list.h"
+#include "core/transfer/publish.h"
+#include "core/transfer/stage.h"
+#include "core/transfer/staged_files.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNoteMeta = R"({"icon":"document","colorHex":null})";
+
+// The target must be a directory that is neither a note package nor inside one.
+base::Status check_target(const fs::path& target) {
+  struct stat status;
+  if (::lstat(target.c_str(), &status) != 0) {
+    return base::fail_last_os();
+  }
+  if (S_ISREG(status.st_mode)) {
+    return base::fail("目标笔记本不存在");
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return base::fail("不支持符号链接或特殊文件");
+  }
+  const auto root = library::notebooks_root();
+  if (!root) {
+    return std::unexpected(root.error());
+  }
+  for (fs::path dir = target; dir != *root && dir.has_relative_path(); dir = dir.parent_path()) {
+    const fs::path name = dir.filename();
+    if (name.empty() || name == "." || name == "..") {
+      return base::fail("无效的笔记本路径");
+    }
+    if (looks_like_note(dir)) {
+      return base::fail("请选择笔记本，不能导入到笔记内部");
+    }
+  }
+  return {};
+}
+
+// The file name without its last extension; "无效文件名" when that leaves no
+// usable name ("", "." or "..") or it is not UTF-8.
+base::Result<std::string> file_stem(const fs::path& file) {
+  const std::string name = file.filename().native();
+  const std::string stem = name.substr(0, name.rfind('.'));
+  if (stem.empty() || stem == "." || stem == ".." || !base::is_valid_utf8(stem)) {
+    return base::fail("无效文件名");
+  }
+  return stem;
+}
+
+// Staged files stay invisible until they are published, so they are written
+// without a flush each; the whole stage is flushed once before publishing,
+// which makes them as durable as atomic writes would.
+base::Status stage_note(const ImportItem& item, const fs::path& notebook, std::uint64_t& total) {
+  struct stat status;
+  if (::stat(item.file.c_str(), &status) != 0) {
+    return base::fail_last_os();
+  }
+  total += static_cast<std::uint64_t>(status.st_size);
+  if (total > byte_budget) {
+    return base::fail("导入内容超过 256 MB");
+  }
+  auto text = library::read_utf8_file(item.file);
+  if (!text) {
+    return std::unexpected(text.error());
+  }
+  auto parent = relative_parent(item);
+  if (!parent) {
+    return std::unexpected(parent.error());
+  }
+  auto stem = file_stem(item.file);
+  if (!stem) {
+    return std::unexpected(stem.error());
+  }
+  const fs::path folder = notebook / *parent;
+  const std::string name = library::free_name(folder, *stem);
+  const fs::path package = folder / name;
+  for (const fs::path& dir : {package, package / "assets", package / "versions"}) {
+    if (::mkdir(dir.c_str(), 0777) != 0) {
+      return base::fail_last_os();
+    }
+  }
+  auto localised = import_images(*text, item.file, item.base, package, total, CopyWrite::Staged);
+  if (!localised) {
+    return std::unexpected(localised.error());
+  }
+  const fs::path text_file = package / (base::utf8_lossy(name) + ".md");
+  if (auto written = write_staged_file(text_file, *localised, Existing::Refuse); !written) {
+    return written;
+  }
+  return write_staged_file(package / ".note.json", kNoteMeta, Existing::Refuse);
+}
+
+// Builds every note in `notebook`, with all sub-folders made before the first note.
+base::Status stage_notes(const std::vector<ImportItem>& list, const fs::path& notebook) {
+  if (::mkdir(notebook.c_str(), 0777) != 0) {
+    return base::fail_last_os();
+  }
+  std::set<fs::path> made;
+  for (const ImportItem& item : list) {
+    auto parent = relative_parent(item);
+    if (!parent) {
+      return std::unexpected(parent.error());
+    }
+    if (!made.insert(*parent).second) {
+      continue;
+    }
+    if (auto created = library::create_dir_all(notebook / *parent); !created) {
+      return created;
+    }
+  }
+  std::uint64_t total = 0;
+  for (const ImportItem& item : list) {
+    if (auto staged = stage_note(item, notebook, total); !staged) {
+      return staged;
+    }
+  }
+  return {};
+}
+
+// Moves the staged notebook's content into the target; on failure what was
+// already moved is removed again.
+base::Status publish_all(const fs::path& notebook, const fs::path& target) {
+  Published published;
+  auto done = publish(notebook, target, published);
+  if (done) {
+    done = flush_published(published);
+  }
+  if (!done) {
+    roll_back(published);
+  }
+  return done;
+}
+
+} // namespace
+
+base::Result<TransferResult> import_markdown(const std::vector<std::string>& chosen,
+                                             std::string_view target_notebook_path) {
+  const auto target = library::notebook_path(target_notebook_path);
+  if (!target) {
+    return std::unexpected(target.error());
+  }
+  if (auto checked = check_target(*target); !checked) {
+    return std::unexpected(checked.error());
+  }
+  auto stage = Stage::create_in_library();
+  if (!stage) {
+    return std::unexpected(stage.error());
+  }
+  std::vector<ImportItem> list;
+  for (const std::string& path : chosen) {
+    if (auto collected = collect_chosen(path, list); !collected) {
+      return std::unexpected(collected.error());
+    }
+  }
+  sort_import_list(list);
+  if (list.empty()) {
+    return base::fail("所选内容中没有 Markdown 文件");
+  }
+  const fs::path notebook = stage->path() / "notebook";
+  if (auto staged = stage_notes(list, notebook); !staged) {
+    return std::unexpected(staged.error());
+  }
+  // One flush of the stage's file system makes every staged file durable
+  // before any of them becomes visible in the library.
+  if (auto flushed = flush_file_system(stage->path()); !flushed) {
+    return std::unexpected(flushed.error());
+  }
+  if (auto published = publish_all(notebook, *target); !published) {
+    return std::unexpected(published.error());
+  }
+  return TransferResult{std::string(target_notebook_path), list.size()};
+}
+
+} // namespace twe::transfer

@@ -1,0 +1,132 @@
+#include "core/transfer/publish.h"
+
+#include "core/base/text.h"
+#include "core/library/free_name.h"
+#include "core/transfer/directory_names.h"
+#include "core/transfer/staged_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool exists_without_following(const fs::path& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool is_plain_file(const fs::path& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The first of `name`, "name 2", "name 3", ... at which nothing exists in `dir`.
+std::string free_place(const fs::path& dir, const std::string& name) {
+  for (std::size_t n = 1;; ++n) {
+    std::string candidate = library::name_candidate(name, n);
+    if (!exists_without_following(dir / candidate)) {
+      return candidate;
+    }
+  }
+}
+
+base::Status rename_text_file(const fs::path& note, const std::string& from,
+                              const std::string& to) {
+  std::error_code error;
+  fs::rename(note / (from + ".md"), note / (to + ".md"), error);
+  if (error) {
+    return base::fail_os(error.value());
+  }
+  return {};
+}
+
+void record(Published& published, const fs::path& entry, const fs::path& destination) {
+  published.entries.push_back(entry);
+  if (std::find(published.directories.begin(), published.directories.end(), destination) ==
+      published.directories.end()) {
+    published.directories.push_back(destination);
+  }
+}
+
+} // namespace
+
+bool looks_like_note(const fs::path& dir) {
+  struct stat status;
+  if (::lstat((dir / ".note.json").c_str(), &status) == 0) {
+    return true;
+  }
+  const fs::path text_file = dir / (dir.filename().native() + ".md");
+  return ::stat(text_file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+base::Status publish(const fs::path& staged, const fs::path& destination, Published& published) {
+  auto names = directory_names(staged);
+  if (!names) {
+    return std::unexpected(names.error());
+  }
+  std::sort(names->begin(), names->end());
+  for (const std::string& name : *names) {
+    const fs::path entry = staged / name;
+    struct stat status;
+    if (::lstat(entry.c_str(), &status) != 0) {
+      return base::fail_last_os();
+    }
+    if (S_ISREG(status.st_mode)) {
+      continue;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+      return base::fail("不支持符号链接或特殊文件");
+    }
+    if (!base::is_valid_utf8(name)) {
+      return base::fail("无效文件名");
+    }
+    const bool is_note = is_plain_file(entry / ".note.json");
+    if (!is_note && ::lstat((destination / name).c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
+        return base::fail("不支持符号链接或特殊文件");
+      }
+      if (S_ISDIR(status.st_mode) && !looks_like_note(destination / name)) {
+        if (auto merged = publish(entry, destination / name, published); !merged) {
+          return merged;
+        }
+        continue;
+      }
+    }
+    const std::string final_name = free_place(destination, name);
+    if (is_note && final_name != name) {
+      if (auto renamed = rename_text_file(entry, name, final_name); !renamed) {
+        return renamed;
+      }
+    }
+    const fs::path candidate = destination / final_name;
+    if (auto moved = rename_into_place(entry, candidate); !moved) {
+      return moved;
+    }
+    record(published, candidate, destination);
+  }
+  return {};
+}
+
+void roll_back(const Published& published) {
+  for (auto entry = published.entries.rbegin(); entry != published.entries.rend(); ++entry) {
+    std::error_code ignored;
+    fs::remove_all(*entry, ignored);
+  }
+}
+
+base::Status flush_published(const Published& published) {
+  for (const fs::path& directory : published.directories) {
+    if (auto flushed = flush_directory(directory); !flushed) {
+      return flushed;
+    }
+  }
+  return {};
+}
+
+} // namespace twe::transfer

@@ -1,0 +1,95 @@
+#include "core/transfer/restore_trash.h"
+
+#include "core/base/json.h"
+#include "core/base/time_format.h"
+#include "core/base/uuid.h"
+#include "core/library/metadata.h"
+#include "core/library/paths.h"
+#include "core/library/text_file.h"
+#include "core/transfer/directory_names.h"
+#include "core/transfer/safe_relative.h"
+#include "core/transfer/staged_files.h"
+
+#include <sys/stat.h>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The item's record: the system's error when meta.json cannot be read, the
+// JSON reader's when it is not JSON or not a trash record.
+base::Result<library::TrashMeta> read_meta(const fs::path& item) {
+  const auto text = library::read_file_bytes(item / "meta.json");
+  if (!text) {
+    return std::unexpected(text.error());
+  }
+  if (const auto value = base::parse_json(*text); !value) {
+    return std::unexpected(value.error());
+  }
+  auto meta = library::read_trash_meta(item);
+  if (!meta) {
+    return std::unexpected(base::LibraryError::json(
+        "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are "
+        "required"));
+  }
+  return std::move(*meta);
+}
+
+std::string compact_record(const library::TrashMeta& meta) {
+  base::Json record = base::Json::object();
+  record["id"] = meta.id;
+  record["kind"] = meta.kind;
+  record["originalPath"] = meta.original_path;
+  record["title"] = meta.title;
+  record["trashedAt"] = base::to_rfc3339(meta.trashed_at, base::UtcSuffix::Z);
+  record["createdAt"] = meta.created_at
+                            ? base::Json(base::to_rfc3339(*meta.created_at, base::UtcSuffix::Z))
+                            : base::Json(nullptr);
+  return base::dump_compact(record);
+}
+
+bool is_staged_directory(const fs::path& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+base::Result<std::vector<TrashMove>> reidentify_trash(const fs::path& staged_trash,
+                                                      std::string_view group) {
+  auto names = directory_names(staged_trash);
+  if (!names) {
+    return std::unexpected(names.error());
+  }
+  std::vector<TrashMove> moves;
+  for (const std::string& name : *names) {
+    const fs::path item = staged_trash / name;
+    auto meta = read_meta(item);
+    if (!meta) {
+      return std::unexpected(meta.error());
+    }
+    if (auto safe = safe_relative(meta->original_path); !safe) {
+      return std::unexpected(safe.error());
+    }
+    if (!is_staged_directory(item / "payload") ||
+        (meta->kind != "note" && meta->kind != "notebook")) {
+      return base::fail("回收站备份损坏");
+    }
+    meta->id = base::new_uuid();
+    meta->original_path = std::string(group) + "/" + meta->original_path;
+    if (auto written =
+            write_staged_file(item / "meta.json", compact_record(*meta), Existing::Replace);
+        !written) {
+      return std::unexpected(written.error());
+    }
+    auto entry = library::trash_entry(meta->id);
+    if (!entry) {
+      return std::unexpected(entry.error());
+    }
+    moves.push_back({item, std::move(*entry)});
+  }
+  return moves;
+}
+
+} // namespace twe::transfer

@@ -1,0 +1,324 @@
+#include "core/transfer/restore.h"
+
+#include "core/base/base64.h"
+#include "core/base/sha256.h"
+#include "tests/core/backup_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kTrashId = "1b4e28ba-2fa1-4d2e-883f-0016d3cca427";
+
+Json directory(const std::string& path) {
+  return Json{{"path", path}, {"data", nullptr}, {"sha256", nullptr}};
+}
+
+Json file(const std::string& path, const std::string& bytes) {
+  std::string data;
+  base::append_base64(data, bytes);
+  return Json{{"path", path}, {"data", data}, {"sha256", base::sha256_hex(bytes)}};
+}
+
+// A small valid backup: one note and one trashed note.
+Json valid_backup() {
+  const std::string item = std::string("Trash/") + kTrashId;
+  Json entries =
+      Json::array({directory("Notebooks"), directory("Notebooks/Plan"),
+                   file("Notebooks/Plan/Plan.md", "# Plan\n"),
+                   file("Notebooks/Plan/.note.json", R"({"icon":"document","colorHex":null})"),
+                   directory("Trash"), directory(item), directory(item + "/payload"),
+                   file(item + "/payload/Gone.md", "# Gone\n"),
+                   file(item + "/meta.json",
+                        std::string(R"({"id":")") + kTrashId +
+                            R"(","kind":"note","originalPath":"Diary/Gone","title":"Gone",)"
+                            R"("trashedAt":"2024-01-02T03:04:05Z","createdAt":null})")});
+  return Json{{"format", "TarnwickEditor"}, {"version", 1}, {"entries", entries}};
+}
+
+Json& entry_at(Json& backup, const std::string& path) {
+  for (Json& entry : backup["entries"]) {
+    if (entry["path"] == path) {
+      return entry;
+    }
+  }
+  throw std::runtime_error("no entry " + path);
+}
+
+void erase_entries(Json& backup, const std::string& prefix) {
+  Json kept = Json::array();
+  for (const Json& entry : backup["entries"]) {
+    if (!entry["path"].get<std::string>().starts_with(prefix)) {
+      kept.push_back(entry);
+    }
+  }
+  backup["entries"] = kept;
+}
+
+std::string meta_path() {
+  return std::string("Trash/") + kTrashId + "/meta.json";
+}
+
+void replace_meta(Json& backup, const std::string& text) {
+  entry_at(backup, meta_path()) = file(meta_path(), text);
+}
+
+class RestoreFailure : public test::TransferTest {
+protected:
+  RestoreFailure() { make_rich_library(); }
+
+  // The error of a restore that must fail: the library must be exactly as it
+  // was, with no stage left behind.
+  base::LibraryError refused(const fs::path& backup_file) {
+    const auto before = snapshot();
+    const auto result = restore(backup_file.string());
+    if (result) {
+      ADD_FAILURE() << "restored into " << result->path;
+      return base::LibraryError::message("");
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(test::names_with_prefix(home_.app_support(), ".twe-stage-").empty());
+    return result.error();
+  }
+
+  base::LibraryError refused_text(const std::string& text) {
+    test::write_bytes(outside("case.twebackup"), text);
+    return refused(outside("case.twebackup"));
+  }
+};
+
+TEST_F(RestoreFailure, TheValidBackupOfTheseCasesRestores) {
+  test::write_bytes(outside("valid.twebackup"), valid_backup().dump());
+  const auto result = restore(outside("valid.twebackup").string());
+  ASSERT_TRUE(result) << result.error().text();
+  EXPECT_EQ(result->note_count, 1u);
+}
+
+TEST_F(RestoreFailure, RefusesBadEntriesWithoutChangingAnything) {
+  const struct {
+    const char* name;
+    std::function<void(Json&)> change;
+    const char* message;
+  } cases[] = {
+      {"upper-case digest",
+       [](Json& b) {
+         std::string& digest =
+             entry_at(b, "Notebooks/Plan/Plan.md")["sha256"].get_ref<std::string&>();
+         for (char& c : digest) {
+           c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         }
+       },
+       "备份校验失败，数据未恢复"},
+      {"null digest", [](Json& b) { entry_at(b, "Notebooks/Plan/Plan.md")["sha256"] = nullptr; },
+       "备份校验失败，数据未恢复"},
+      {"no digest", [](Json& b) { entry_at(b, "Notebooks/Plan/Plan.md").erase("sha256"); },
+       "备份校验失败，数据未恢复"},
+      {"digest of other bytes",
+       [](Json& b) { entry_at(b, "Notebooks/Plan/Plan.md")["sha256"] = base::sha256_hex("x"); },
+       "备份校验失败，数据未恢复"},
+      {"bad Base64", [](Json& b) { entry_at(b, "Notebooks/Plan/Plan.md")["data"] = "IyBQbGFu\n"; },
+       "备份数据损坏"},
+      {"same path in other case",
+       [](Json& b) { b["entries"].push_back(directory("Notebooks/PLAN")); }, "备份路径无效或重复"},
+      {"same path twice",
+       [](Json& b) { b["entries"].push_back(file("Notebooks/Plan/Plan.md", "# Plan\n")); },
+       "备份路径无效或重复"},
+      {"root in other case", [](Json& b) { b["entries"].push_back(directory("notebooks/x")); },
+       "备份路径无效或重复"},
+      {"outside both roots", [](Json& b) { b["entries"].push_back(file("Other/x", "x")); },
+       "备份路径无效或重复"},
+      {"parent step", [](Json& b) { b["entries"].push_back(file("Notebooks/../x", "x")); },
+       "文件包含不安全的相对路径"},
+      {"absolute", [](Json& b) { b["entries"].push_back(directory("/Notebooks/x")); },
+       "文件包含不安全的相对路径"},
+      {"file over an implied directory",
+       [](Json& b) {
+         b["entries"].push_back(file("Notebooks/A/b.md", "b"));
+         b["entries"].push_back(file("Notebooks/A", "a"));
+       },
+       "备份中的文件路径冲突"},
+      {"file over a directory entry",
+       [](Json& b) {
+         b["entries"].push_back(directory("Notebooks/D"));
+         b["entries"].push_back(file("Notebooks/D/x", "x"));
+         b["entries"].push_back(file("Notebooks/D/x/y", "y"));
+       },
+       std::strerror(EEXIST)},
+      {"no trash", [](Json& b) { erase_entries(b, "Trash"); }, "备份缺少笔记库或回收站"},
+      {"no notebooks", [](Json& b) { erase_entries(b, "Notebooks"); }, "备份缺少笔记库或回收站"},
+      {"notebooks as a file",
+       [](Json& b) {
+         erase_entries(b, "Notebooks");
+         b["entries"].push_back(file("Notebooks", "x"));
+       },
+       "备份缺少笔记库或回收站"},
+      {"trash item without payload",
+       [](Json& b) { erase_entries(b, std::string("Trash/") + kTrashId + "/payload"); },
+       "回收站备份损坏"},
+      {"trash item of unknown kind",
+       [](Json& b) {
+         replace_meta(b, std::string(R"({"id":")") + kTrashId +
+                             R"(","kind":"folder","originalPath":"Diary/Gone","title":"Gone",)"
+                             R"("trashedAt":"2024-01-02T03:04:05Z"})");
+       },
+       "回收站备份损坏"},
+      {"trash item with an unsafe original path",
+       [](Json& b) {
+         replace_meta(b, std::string(R"({"id":")") + kTrashId +
+                             R"(","kind":"note","originalPath":"../Gone","title":"Gone",)"
+                             R"("trashedAt":"2024-01-02T03:04:05Z"})");
+       },
+       "文件包含不安全的相对路径"},
+      {"trash item without record", [](Json& b) { erase_entries(b, meta_path()); },
+       std::strerror(ENOENT)},
+      {"trash record that is not JSON", [](Json& b) { replace_meta(b, "{not json"); },
+       "parse error at line 1, column 3"},
+      {"trash record without title",
+       [](Json& b) {
+         replace_meta(
+             b,
+             R"({"id":"x","kind":"note","originalPath":"a","trashedAt":"2024-01-02T03:04:05Z"})");
+       },
+       "meta.json is not a trash record"},
+      {"stray file in the trash", [](Json& b) { b["entries"].push_back(file("Trash/stray", "x")); },
+       std::strerror(ENOTDIR)},
+      {"wrong format", [](Json& b) { b["format"] = "tarnwickeditor"; }, "不支持的备份格式"},
+      {"wrong version", [](Json& b) { b["version"] = 2; }, "不支持的备份格式"},
+      {"format after a bad entry",
+       [](Json& b) {
+         entry_at(b, "Notebooks/Plan/Plan.md")["data"] = "!!!!";
+         b.erase("format");
+         b["format"] = "Other";
+       },
+       "不支持的备份格式"},
+      {"version type", [](Json& b) { b["version"] = "1"; }, "\"version\" must be"},
+      {"negative version", [](Json& b) { b["version"] = -1; }, "\"version\" must be"},
+      {"version beyond 32 bits", [](Json& b) { b["version"] = 4294967297u; },
+       "\"version\" must be"},
+      {"fractional version", [](Json& b) { b["version"] = 1.0; }, "\"version\" must be"},
+      {"no format", [](Json& b) { b.erase("format"); }, "missing key \"format\""},
+      {"no version", [](Json& b) { b.erase("version"); }, "missing key \"version\""},
+      {"no entries", [](Json& b) { b.erase("entries"); }, "missing key \"entries\""},
+      {"entries as an object", [](Json& b) { b["entries"] = Json::object(); },
+       "\"entries\" must be an array"},
+      {"entry as an array", [](Json& b) { b["entries"].push_back(Json::array({"Trash/x"})); },
+       "every entry must be an object"},
+      {"entry without path",
+       [](Json& b) {
+         b["entries"].push_back(Json{{"data", nullptr}});
+       },
+       "missing key \"path\""},
+      {"path as a number", [](Json& b) { b["entries"][0]["path"] = 1; },
+       "\"path\" must be a string"},
+      {"data as a number", [](Json& b) { entry_at(b, "Notebooks")["data"] = 0; },
+       "\"data\" must be a string or null"},
+      {"digest as an array", [](Json& b) { entry_at(b, "Notebooks")["sha256"] = Json::array(); },
+       "\"sha256\" must be a string or null"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    Json backup = valid_backup();
+    one.change(backup);
+    const base::LibraryError error = refused_text(backup.dump());
+    EXPECT_NE(error.text().find(one.message), std::string::npos) << error.text();
+  }
+}
+
+TEST_F(RestoreFailure, JsonErrorsCarryLineAndColumn) {
+  const std::string duplicate = "{\"format\": \"TarnwickEditor\",\n\"version\": 1,\n"
+                                "\"entries\": [{\"path\": \"Notebooks\",\n  \"path\": \"Trash\"}]}";
+  const base::LibraryError repeated = refused_text(duplicate);
+  EXPECT_EQ(repeated.kind(), base::LibraryError::Kind::Json);
+  EXPECT_EQ(repeated.text(), "parse error at line 4, column 8: duplicate key \"path\"");
+
+  const base::LibraryError truncated = refused_text(valid_backup().dump(1).substr(0, 200));
+  EXPECT_EQ(truncated.kind(), base::LibraryError::Kind::Json);
+  EXPECT_NE(truncated.text().find("parse error at line"), std::string::npos) << truncated.text();
+
+  // Trailing text is an error even after a complete backup, and wins over a bad entry.
+  Json bad = valid_backup();
+  entry_at(bad, "Notebooks/Plan/Plan.md")["data"] = "!!!!";
+  const base::LibraryError trailing = refused_text(bad.dump() + " x");
+  EXPECT_EQ(trailing.kind(), base::LibraryError::Kind::Json);
+  EXPECT_NE(trailing.text().find("expected end of input"), std::string::npos) << trailing.text();
+
+  for (const char* text : {"", "[]", "null", "{\"format\": \"TarnwickEditor\", \"format\": 1}"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(refused_text(text).kind(), base::LibraryError::Kind::Json);
+  }
+}
+
+TEST_F(RestoreFailure, MoreThan50000EntriesAreUnsupported) {
+  // A bad first entry keeps the rest from being written out; which error
+  // wins shows whether the count is within the limit.
+  Json backup = valid_backup();
+  entry_at(backup, "Notebooks/Plan/Plan.md")["data"] = "!!!!";
+  while (backup["entries"].size() < 50000) {
+    backup["entries"].push_back(
+        directory("Notebooks/d" + std::to_string(backup["entries"].size())));
+  }
+  EXPECT_EQ(refused_text(backup.dump()).text(), "备份数据损坏");
+
+  backup["entries"].push_back(directory("Notebooks/one-more"));
+  EXPECT_EQ(refused_text(backup.dump()).text(), "不支持的备份格式");
+}
+
+TEST_F(RestoreFailure, RefusesFilesThatAreNoBackup) {
+  fs::create_directories(outside("folder"));
+  test::write_bytes(outside("real.twebackup"), valid_backup().dump());
+  fs::create_symlink(outside("real.twebackup"), outside("link.twebackup"));
+  ASSERT_EQ(::mkfifo(outside("fifo").c_str(), 0600), 0);
+  test::write_bytes(outside("huge.twebackup"), "");
+  ASSERT_EQ(::truncate(outside("huge.twebackup").c_str(), 536870913), 0);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"folder", "备份文件无效或过大"},
+      {"huge.twebackup", "备份文件无效或过大"},
+      {"link.twebackup", "不支持符号链接或特殊文件"},
+      {"fifo", "不支持符号链接或特殊文件"},
+      {"missing.twebackup", std::strerror(ENOENT)},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    const base::LibraryError error = refused(outside(one.name));
+    EXPECT_NE(error.text().find(one.message), std::string::npos) << error.text();
+  }
+}
+
+TEST_F(RestoreFailure, DecodedContentIsLimitedTo256MiB) {
+  // One file of 256 MiB + 1 zero bytes; the limit is met before its digest is checked.
+  {
+    std::ofstream out(outside("big.twebackup"), std::ios::binary);
+    out << R"({"format":"TarnwickEditor","version":1,"entries":[)"
+        << R"({"path":"Notebooks"},{"path":"Trash"},{"path":"Notebooks/big","data":")";
+    const std::string chunk(4 * 1024 * 1024, 'A');
+    std::uint64_t left = 268435455 / 3 * 4; // whole quanta for 268435455 bytes
+    while (left > 0) {
+      const std::uint64_t now = std::min<std::uint64_t>(left, chunk.size());
+      out.write(chunk.data(), static_cast<std::streamsize>(now));
+      left -= now;
+    }
+    out << R"(AAA=","sha256":null}]})";
+    ASSERT_TRUE(out.flush());
+  }
+  EXPECT_EQ(refused(outside("big.twebackup")).text(), "备份超过 256 MB 限制");
+}
+
+} // namespace
+} // namespace twe::transfer
