@@ -64,7 +64,7 @@ export function openWindow(origin: string, token: string, label: string): Promis
             const deadline = Date.now() + timeoutMs;
             for (;;) {
               const index = events.findIndex((e) => e.name === eventName);
-              if (index >= 0) return events.splice(index, 1)[0];
+              if (index >= 0) return events.splice(index, 1)[0]!;
               if (Date.now() > deadline) throw new Error(`no ${eventName} event`);
               await new Promise<void>((wake) => {
                 waiters.push(wake);
