@@ -48,7 +48,8 @@ afterAll(async () => {
 });
 
 describe('two hosts on one library', () => {
-  it('never interleave saves and renames: each save is applied or refused as a conflict', { timeout: 120_000 }, async () => {
+  const title = 'never interleave saves and renames: each save is applied or refused as a conflict';
+  it(title, { timeout: 120_000 }, async () => {
     const [first, second] = hosts as [ServeHost, ServeHost];
     const notebook = await created(first, 'create_notebook', { preferredName: 'Shared' });
     const note = await created(first, 'create_note', { notebookPath: notebook, title: 'Race' });
@@ -131,7 +132,8 @@ describe('two hosts on one library', () => {
 
     // Every rename of both hosts reached the notebook's order.
     const order = JSON.parse(await readFile(path.join(notebookDir, '.order.json'), 'utf8')) as { notes: string[] };
-    expect([...order.notes].sort()).toEqual(['Race', finalSpare0, finalSpare1].map((item) => path.basename(item)).sort());
+    const names = ['Race', finalSpare0, finalSpare1].map((item) => path.basename(item));
+    expect([...order.notes].sort()).toEqual(names.sort());
 
     const leftovers = (await readdir(first.dataDir, { recursive: true })).filter(
       (entry) => path.basename(entry).startsWith('.twe-') && entry !== '.twe-lock',
