@@ -1,5 +1,7 @@
 #include "core/transfer/image_localisation.h"
 
+#include "core/transfer/directory_names.h"
+
 #include "core/base/text.h"
 #include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
@@ -8,11 +10,9 @@
 #include "core/transfer/markdown_images.h"
 #include "core/transfer/staged_files.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -219,29 +219,6 @@ private:
   std::unordered_map<std::string, std::string> copied_;
 };
 
-// Entry names of a directory in the order the system lists them.
-base::Result<std::vector<std::string>> list_directory(const fs::path& directory) {
-  DIR* stream = ::opendir(directory.c_str());
-  if (!stream) {
-    return base::fail_last_os();
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") {
-      names.emplace_back(name);
-    }
-    errno = 0;
-  }
-  const int error = errno;
-  ::closedir(stream);
-  if (error != 0) {
-    return base::fail_os(error);
-  }
-  return names;
-}
-
 } // namespace
 
 base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
@@ -283,7 +260,7 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
     if (auto created = library::create_dir_all(destination); !created) {
       return created;
     }
-    auto names = list_directory(source);
+    auto names = directory_names(source);
     if (!names) {
       return std::unexpected(names.error());
     }
