@@ -36,7 +36,10 @@ constexpr int kImageEvery = 5;    // with kImageOffset: 2 of 5 notes have an ima
 constexpr int kVersionEvery = 10; // 3 of 10 notes have a version
 constexpr std::size_t kImageSize = 42 * 1024;
 constexpr int kTrashed = 100;
-constexpr int kRounds = 3;
+// Every restored copy holds about 17,000 directories, which are slow to
+// remove again on some disks: restore runs fewer rounds than backup.
+constexpr int kBackupRounds = 5;
+constexpr int kRestoreRounds = 3;
 
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "backup bench: %s\n", what.c_str());
@@ -147,11 +150,11 @@ std::string quoted(const fs::path& path) {
 
 // Like twe::bench::compare, with an untimed step before every run: each run
 // starts with nothing of the previous one waiting to be written out.
-void compare_prepared(const std::string& name, double goal, const std::function<void()>& prepare,
-                      const std::function<void(int)>& ours,
+void compare_prepared(const std::string& name, double goal, int rounds,
+                      const std::function<void()>& prepare, const std::function<void(int)>& ours,
                       const std::function<void(int)>& reference) {
   std::vector<double> mine, theirs;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     prepare();
     mine.push_back(bench::seconds([&] { ours(round); }));
     prepare();
@@ -160,7 +163,7 @@ void compare_prepared(const std::string& name, double goal, const std::function<
   const double a = bench::median(mine), b = bench::median(theirs);
   std::printf(
       "bench %s: ratio %.2f (goal <= %g)\n  ours %.6f s, reference %.6f s (medians of %d)\n",
-      name.c_str(), a / b, goal, a, b, kRounds);
+      name.c_str(), a / b, goal, a, b, rounds);
   std::fflush(stdout);
 }
 
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
   const std::string tree = "cd " + quoted(support) + " && ";
 
   compare_prepared(
-      "backup", 1.5, [] { ::sync(); },
+      "backup", 1.5, kBackupRounds, [] { ::sync(); },
       [&](int round) {
         const auto result =
             transfer::backup((out / ("ours-" + std::to_string(round) + ".twebackup")).string());
@@ -219,12 +222,12 @@ int main(int argc, char** argv) {
 
   const fs::path backup_file = out / "ours-0.twebackup";
   const fs::path reference_file = out / "reference-0.b64";
-  for (int round = 1; round < kRounds; ++round) {
+  for (int round = 1; round < kBackupRounds; ++round) {
     fs::remove(out / ("ours-" + std::to_string(round) + ".twebackup"));
     fs::remove(out / ("reference-" + std::to_string(round) + ".b64"));
   }
   compare_prepared(
-      "restore", 2.0, [] { ::sync(); },
+      "restore", 2.0, kRestoreRounds, [] { ::sync(); },
       [&](int) {
         const auto result = transfer::restore(backup_file.string());
         if (!result) {

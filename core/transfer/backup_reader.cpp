@@ -182,8 +182,8 @@ public:
       has_path_ = true;
       return true;
     case Slot::Data:
-      // The reader clears its buffer before the next token: trading buffers
-      // keeps the data without a copy and both capacities for later entries.
+      // The reader clears its buffer before the next token anyway: take the
+      // data without copying it.
       std::swap(entry_.data, value);
       entry_.has_data = true;
       return true;
@@ -238,7 +238,6 @@ public:
     if (!object.keys.insert(name).second) {
       return fail_at("duplicate key " + Json(name).dump());
     }
-    field_ = Slot::Ignored;
     if (object.frame == Frame::Backup) {
       field_ = name == "format"    ? Slot::Format
                : name == "version" ? Slot::Version
@@ -249,6 +248,8 @@ public:
                : name == "data"   ? Slot::Data
                : name == "sha256" ? Slot::Sha256
                                   : Slot::Ignored;
+    } else {
+      field_ = Slot::Ignored;
     }
     return true;
   }

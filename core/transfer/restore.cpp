@@ -45,7 +45,7 @@ public:
     });
     const auto read = read_backup(file, [&](BackupEntry& entry) { return background.push(entry); });
     if (!read) {
-      // A fault of the file itself outranks whatever the writing met.
+      // The reader has ranked the failures already; what still waits is of no use.
       background.abandon();
       return read;
     }

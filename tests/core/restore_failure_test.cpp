@@ -102,10 +102,16 @@ protected:
 };
 
 TEST_F(RestoreFailure, TheValidBackupOfTheseCasesRestores) {
-  test::write_bytes(outside("valid.twebackup"), valid_backup().dump());
+  Json backup = valid_backup();
+  // The group's own metadata replaces whatever the notebooks root held.
+  backup["entries"].push_back(file("Notebooks/.notebook.json", R"({"icon":"star"})"));
+  test::write_bytes(outside("valid.twebackup"), backup.dump());
   const auto result = restore(outside("valid.twebackup").string());
   ASSERT_TRUE(result) << result.error().text();
   EXPECT_EQ(result->note_count, 1u);
+  EXPECT_EQ(test::read_bytes(root() / result->path / ".notebook.json"),
+            R"({"icon":"folder","colorHex":null})");
+  EXPECT_EQ(test::read_bytes(root() / result->path / "Plan" / "Plan.md"), "# Plan\n");
 }
 
 TEST_F(RestoreFailure, RefusesBadEntriesWithoutChangingAnything) {
