@@ -23,7 +23,7 @@ std::optional<std::string> home_from_user_database() {
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   for (;;) {
     passwd entry{};
-    passwd *found = nullptr;
+    passwd* found = nullptr;
     const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
     if (error == ERANGE && buffer.size() < (std::size_t{1} << 20)) {
       buffer.resize(buffer.size() * 2);
@@ -37,11 +37,11 @@ std::optional<std::string> home_from_user_database() {
 }
 
 std::optional<fs::path> data_home() {
-  const char *xdg = std::getenv("XDG_DATA_HOME");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') {
     return fs::path(xdg);
   }
-  const char *home = std::getenv("HOME");
+  const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') {
     return fs::path(home) / ".local" / "share";
   }
@@ -51,9 +51,17 @@ std::optional<fs::path> data_home() {
   return std::nullopt;
 }
 
-bool is_symbolic_link(const fs::path &path) {
+enum class Component { Directory, SymbolicLink, Other };
+
+Component component_kind(const fs::path& path) {
   struct stat status;
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (lstat(path.c_str(), &status) != 0) {
+    return Component::Other;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    return Component::SymbolicLink;
+  }
+  return S_ISDIR(status.st_mode) ? Component::Directory : Component::Other;
 }
 
 // The names of a library-relative path, or nothing when any component is not
@@ -116,11 +124,20 @@ Result<fs::path> notebook_path(std::string_view relative) {
   if (!path) {
     return path;
   }
+  // Below a component that is missing, unreadable or not a directory nothing
+  // can be looked up, so no deeper name can be a link: the rest is appended
+  // unchecked, which keeps very deep paths linear.
+  bool checking = true;
   for (const std::string_view name : *names) {
     *path /= name;
-    if (is_symbolic_link(*path)) {
+    if (!checking) {
+      continue;
+    }
+    const Component kind = component_kind(*path);
+    if (kind == Component::SymbolicLink) {
       return base::fail("笔记库路径不能经过符号链接");
     }
+    checking = kind == Component::Directory;
   }
   return path;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -47,8 +49,14 @@ TEST_F(AssetScopeTest, ServesRegularFilesInsideTheApplicationSupportDirectoryOnl
   fs::create_directories(support().parent_path() / "TarnwickEditorX");
   std::ofstream(support().parent_path() / "TarnwickEditorX" / "x.png") << "x";
 
-  EXPECT_EQ(resolve_asset_path(image.native()), image);
+  const auto served = read_asset(image.native());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->path, image);
+  EXPECT_EQ(served->bytes, "png");
+  const fs::path fifo = support() / "Notebooks" / "A" / "N" / "assets" / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string refused[] = {
+      fifo.native(), // would block a reader forever
       outside.native(),
       (support() / "Notebooks" / "link.png").native(), // a link leading out
       (support() / "Notebooks" / ".." / ".." / "outside.png").native(),
@@ -60,7 +68,7 @@ TEST_F(AssetScopeTest, ServesRegularFilesInsideTheApplicationSupportDirectoryOnl
       "relative/path.png",
   };
   for (const auto& path : refused)
-    EXPECT_FALSE(resolve_asset_path(path)) << path;
+    EXPECT_FALSE(read_asset(path)) << path;
 }
 
 } // namespace

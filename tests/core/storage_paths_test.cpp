@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace twe::library {
@@ -27,7 +28,7 @@ TEST_F(AppSupport, LiesUnderTheDataHome) {
   setenv("XDG_DATA_HOME", "/srv/data", 1);
   EXPECT_EQ(app_support(), fs::path("/srv/data/TarnwickEditor"));
   // Only an absolute XDG_DATA_HOME counts.
-  for (const char *ignored : {"relative/data", ""}) {
+  for (const char* ignored : {"relative/data", ""}) {
     setenv("XDG_DATA_HOME", ignored, 1);
     EXPECT_EQ(app_support(), home_.app_support()) << ignored;
   }
@@ -36,7 +37,7 @@ TEST_F(AppSupport, LiesUnderTheDataHome) {
 
 TEST_F(AppSupport, EmptyHomeFallsBackToTheUserDatabase) {
   setenv("HOME", "", 1);
-  const passwd *entry = getpwuid(getuid());
+  const passwd* entry = getpwuid(getuid());
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(std::string(entry->pw_dir), "");
   EXPECT_EQ(app_support(), fs::path(entry->pw_dir) / ".local/share/TarnwickEditor");
@@ -51,7 +52,7 @@ protected:
 };
 
 TEST_F(NotebookPath, RefusesPathsThatAreNotPlainNames) {
-  for (const char *relative : {"", "/a", "./a", ".", "./", "..", "../a", "a/../b", "a/..", "a\\b",
+  for (const char* relative : {"", "/a", "./a", ".", "./", "..", "../a", "a/../b", "a/..", "a\\b",
                                "\\", "a/b\\c", "//a"}) {
     const auto path = notebook_path(relative);
     ASSERT_FALSE(path) << relative;
@@ -60,7 +61,7 @@ TEST_F(NotebookPath, RefusesPathsThatAreNotPlainNames) {
 }
 
 TEST_F(NotebookPath, NormalisesSeparatorsAndCurrentDirectories) {
-  for (const char *relative : {"a/b", "a//b/", "a/./b", "a/b/.", "a/b//"}) {
+  for (const char* relative : {"a/b", "a//b/", "a/./b", "a/b/.", "a/b//"}) {
     EXPECT_EQ(notebook_path(relative), root() / "a" / "b") << relative;
   }
   EXPECT_EQ(notebook_path("..."), root() / "...");
@@ -77,12 +78,19 @@ TEST_F(NotebookPath, RefusesSymbolicLinksBelowTheRoot) {
   fs::create_directories(root() / "real" / "inner");
   fs::create_symlink(root() / "real", root() / "a");
   fs::create_symlink("missing", root() / "real" / "dangling");
-  for (const char *relative : {"a", "a/b", "a/inner", "real/dangling", "real/dangling/x"}) {
+  for (const char* relative : {"a", "a/b", "a/inner", "real/dangling", "real/dangling/x"}) {
     const auto path = notebook_path(relative);
     ASSERT_FALSE(path) << relative;
     EXPECT_EQ(path.error().text(), "笔记库路径不能经过符号链接") << relative;
   }
   EXPECT_EQ(notebook_path("real/inner/x"), root() / "real" / "inner" / "x");
+  fs::create_directories(root() / "real" / "inner" / "deep" / "er");
+  fs::create_symlink(root(), root() / "real" / "inner" / "deep" / "er" / "up");
+  const auto deep = notebook_path("real/inner/deep/er/up/x");
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error().text(), "笔记库路径不能经过符号链接");
+  std::ofstream(root() / "real" / "file");
+  EXPECT_EQ(notebook_path("real/file/x"), root() / "real" / "file" / "x");
 }
 
 TEST_F(NotebookPath, DoesNotTestTheRootItself) {
@@ -95,7 +103,7 @@ TEST_F(NotebookPath, DoesNotTestTheRootItself) {
 class TrashEntry : public TempHomeTest {};
 
 TEST_F(TrashEntry, KeepsTheIdAsGiven) {
-  for (const char *id : {"67E55044-10B1-426F-9247-BB680E5FE0C8", "67e5504410b1426f9247bb680e5fe0c8",
+  for (const char* id : {"67E55044-10B1-426F-9247-BB680E5FE0C8", "67e5504410b1426f9247bb680e5fe0c8",
                          "{67e55044-10b1-426f-9247-bb680e5fe0c8}",
                          "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8"}) {
     EXPECT_EQ(trash_entry(id), home_.app_support() / "Trash" / id) << id;
@@ -103,7 +111,7 @@ TEST_F(TrashEntry, KeepsTheIdAsGiven) {
 }
 
 TEST_F(TrashEntry, RefusesIdsThatAreNotUuids) {
-  for (const char *id : {"../x", "", "..", "67e55044-10b1-426f-9247-bb680e5fe0c8/../x"}) {
+  for (const char* id : {"../x", "", "..", "67e55044-10b1-426f-9247-bb680e5fe0c8/../x"}) {
     const auto path = trash_entry(id);
     ASSERT_FALSE(path) << id;
     EXPECT_EQ(path.error().text(), "无效的回收站条目") << id;

@@ -4,7 +4,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 export const repoRoot = path.resolve(import.meta.dirname, '../..');
-export const serveBinary = path.join(repoRoot, 'build', 'tarnwick-serve');
+// TWE_BUILD_DIR points the tests at another build (absolute, or relative to the repository).
+export const serveBinary = path.resolve(repoRoot, process.env.TWE_BUILD_DIR ?? 'build', 'tarnwick-serve');
 
 const READY_LINE = /^TarnwickEditor serving at ((http:\/\/127\.0\.0\.1:(\d+))\/\?token=([A-Za-z0-9_-]{32,}))$/;
 

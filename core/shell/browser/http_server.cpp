@@ -8,8 +8,6 @@
 #include <openssl/rand.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace twe::shell::browser {
@@ -224,16 +222,11 @@ void HttpServer::serve_invoke(SoupServerMessage* message, const char* path) {
 
 void HttpServer::serve_asset(SoupServerMessage* message, GHashTable* query) {
   const char* requested = query_value(query, "path");
-  auto file = requested ? resolve_asset_path(requested) : std::nullopt;
-  if (!file)
+  auto asset = requested ? read_asset(requested) : std::nullopt;
+  if (!asset)
     return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in)
-    return respond(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found");
-  respond(message, SOUP_STATUS_OK, embed::content_type_for(file->native()).c_str(),
-          std::move(bytes).str());
+  respond(message, SOUP_STATUS_OK, embed::content_type_for(asset->path.native()).c_str(),
+          std::move(asset->bytes));
 }
 
 void HttpServer::serve_interface(SoupServerMessage* message, const char* path, GHashTable* query) {

@@ -5,9 +5,7 @@
 
 #include <libsoup/soup.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace twe::shell::desktop {
@@ -47,15 +45,10 @@ void serve_interface(WebKitURISchemeRequest* request, gpointer) {
 void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   std::unique_ptr<char, decltype(&g_free)> decoded(
       g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr), &g_free);
-  auto file = decoded ? resolve_asset_path(decoded.get()) : std::nullopt;
-  if (!file)
+  auto asset = decoded ? read_asset(decoded.get()) : std::nullopt;
+  if (!asset)
     return not_found(request);
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in)
-    return not_found(request);
-  finish(request, embed::content_type_for(file->native()), std::move(bytes).str());
+  finish(request, embed::content_type_for(asset->path.native()), std::move(asset->bytes));
 }
 
 } // namespace
