@@ -38,8 +38,9 @@ test-e2e:
 test-desktop:
 	bash tests/e2e/desktop-smoke.sh $(BUILD)
 
-# The core suite and the browser host under AddressSanitizer (leaks included)
-# and UndefinedBehaviorSanitizer, in a build directory of their own.
+# The core suite, and the browser end-to-end tests against its host, built with
+# AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer in a build
+# directory of their own.
 test-asan: export ASAN_OPTIONS := detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 test-asan: export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 test-asan: ui
@@ -47,6 +48,7 @@ test-asan: ui
 	  -DTWE_AUTOMATION=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS) --target twe_core_tests tarnwick-serve
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd ui && TWE_BUILD_DIR=build-asan npm run e2e
 
 bench: build
 	bash bench/run $(BUILD)
