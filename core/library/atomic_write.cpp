@@ -34,24 +34,6 @@ private:
   int fd_;
 };
 
-// 0 or the errno of the failed write.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    if (written == 0) {
-      return EIO;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // On Linux fsync is the full flush: it waits for the device's write cache.
 int sync_fully(int fd) {
   while (::fsync(fd) != 0) {
@@ -70,6 +52,23 @@ std::unexpected<base::LibraryError> fail_and_remove(const fs::path &temporary, i
 }
 
 } // namespace
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (written == 0) {
+      return EIO;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
 
 base::Status atomic_write(const fs::path &path, std::string_view bytes) {
   struct stat status;

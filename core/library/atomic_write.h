@@ -15,4 +15,8 @@ namespace twe::library {
 // (after a failed directory flush the new content is already in place).
 base::Status atomic_write(const std::filesystem::path &path, std::string_view bytes);
 
+// Writes all of `bytes` to the open file `fd`, going on after interrupted and
+// partial writes: 0, or the errno of the write that failed.
+int write_all(int fd, std::string_view bytes);
+
 } // namespace twe::library

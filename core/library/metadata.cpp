@@ -156,17 +156,13 @@ bool read_optional_time(const Json* field, std::optional<base::TimePoint>& out) 
   return true;
 }
 
-// The record's fields from `file`, or nothing when the file cannot be read,
-// is not strict JSON, or is neither an object nor a short enough array.
-// `parse` fills the record and answers whether every field was valid.
+// The record's fields from `text`, or nothing when it is not strict JSON, or
+// is neither an object nor a short enough array. `parse` fills the record and
+// answers whether every field was valid.
 template <class Record, std::size_t N, class Parse>
-std::optional<Record> read_record(const fs::path& file, const std::array<std::string_view, N>& keys,
-                                  Parse parse) {
-  const auto text = read_file(file);
-  if (!text) {
-    return std::nullopt;
-  }
-  const auto value = base::parse_json(*text);
+std::optional<Record> parse_record(std::string_view text,
+                                   const std::array<std::string_view, N>& keys, Parse parse) {
+  const auto value = base::parse_json(text);
   if (!value) {
     return std::nullopt;
   }
@@ -176,6 +172,24 @@ std::optional<Record> read_record(const fs::path& file, const std::array<std::st
     return std::nullopt;
   }
   return record;
+}
+
+// The same from `file`, or nothing when the file cannot be read.
+template <class Record, std::size_t N, class Parse>
+std::optional<Record> read_record(const fs::path& file, const std::array<std::string_view, N>& keys,
+                                  Parse parse) {
+  const auto text = read_file(file);
+  if (!text) {
+    return std::nullopt;
+  }
+  return parse_record<Record>(*text, keys, parse);
+}
+
+bool parse_trash_fields(const Fields& fields, TrashMeta& out) {
+  return read_string(fields.get(0), out.id) && read_string(fields.get(1), out.kind) &&
+         read_string(fields.get(2), out.original_path) && read_string(fields.get(3), out.title) &&
+         read_time(fields.get(4), out.trashed_at) &&
+         read_optional_time(fields.get(5), out.created_at);
 }
 
 Json optional_string_json(const std::optional<std::string>& text) {
@@ -240,13 +254,11 @@ base::Status write_order(const fs::path& dir, const OrderFile& order) {
 }
 
 std::optional<TrashMeta> read_trash_meta(const fs::path& entry) {
-  return read_record<TrashMeta>(
-      entry / kTrashFile, kTrashKeys, [](const Fields& fields, TrashMeta& out) {
-        return read_string(fields.get(0), out.id) && read_string(fields.get(1), out.kind) &&
-               read_string(fields.get(2), out.original_path) &&
-               read_string(fields.get(3), out.title) && read_time(fields.get(4), out.trashed_at) &&
-               read_optional_time(fields.get(5), out.created_at);
-      });
+  return read_record<TrashMeta>(entry / kTrashFile, kTrashKeys, parse_trash_fields);
+}
+
+std::optional<TrashMeta> parse_trash_meta(std::string_view text) {
+  return parse_record<TrashMeta>(text, kTrashKeys, parse_trash_fields);
 }
 
 base::Status write_trash_meta(const fs::path& entry, const TrashMeta& meta) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twe::library {
@@ -52,6 +53,8 @@ OrderFile read_order(const std::filesystem::path& dir);
 base::Status write_order(const std::filesystem::path& dir, const OrderFile& order);
 // The trash entry's record, or none when `meta.json` is missing or invalid.
 std::optional<TrashMeta> read_trash_meta(const std::filesystem::path& entry);
+// The same from the text of a `meta.json` already read.
+std::optional<TrashMeta> parse_trash_meta(std::string_view text);
 base::Status write_trash_meta(const std::filesystem::path& entry, const TrashMeta& meta);
 
 // Order-list helpers; the caller writes the file.

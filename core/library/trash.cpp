@@ -79,20 +79,6 @@ base::Status move_to_trash(const fs::path& dir, std::string_view path, const cha
   return write_trash_meta(*entry, meta);
 }
 
-// Why the entry's meta.json could not be read as a record: the system's error,
-// the JSON reader's, or a JSON value that is not a trash record.
-base::LibraryError meta_failure(const fs::path& entry) {
-  const auto text = read_file_bytes(entry / kMetaFile);
-  if (!text) {
-    return text.error();
-  }
-  if (const auto value = base::parse_json(*text); !value) {
-    return value.error();
-  }
-  return base::LibraryError::json(
-      "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are required");
-}
-
 // Renames without ever replacing what is at `to`.
 base::Status rename_new(const fs::path& from, const fs::path& to, const std::string& occupied) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -186,9 +172,9 @@ base::Status restore_trash_item(std::string_view id) {
   if (!entry) {
     return std::unexpected(entry.error());
   }
-  const auto meta = read_trash_meta(*entry);
+  const auto meta = load_trash_meta(*entry);
   if (!meta) {
-    return std::unexpected(meta_failure(*entry));
+    return std::unexpected(meta.error());
   }
   const auto target = notebook_path(meta->original_path);
   if (!target) {
@@ -205,6 +191,23 @@ base::Status restore_trash_item(std::string_view id) {
     return moved;
   }
   return remove_tree(*entry);
+}
+
+base::Result<TrashMeta> load_trash_meta(const fs::path& entry) {
+  // Read once: a second read to tell why the first failed could succeed and
+  // hide the system's error behind a record error.
+  const auto text = read_file_bytes(entry / kMetaFile);
+  if (!text) {
+    return std::unexpected(text.error());
+  }
+  if (auto meta = parse_trash_meta(*text)) {
+    return std::move(*meta);
+  }
+  if (const auto value = base::parse_json(*text); !value) {
+    return std::unexpected(value.error());
+  }
+  return std::unexpected(base::LibraryError::json(
+      "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are required"));
 }
 
 base::Status permanently_delete_trash_item(std::string_view id) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/base/error.h"
+#include "core/library/metadata.h"
 #include "core/library/records.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,11 @@ base::Result<std::vector<LibraryTrashItem>> list_trash();
 // notebooks as plain directories, then deletes the entry. "目标已存在：" + the
 // original path when something occupies it.
 base::Status restore_trash_item(std::string_view id);
+
+// The record in the trash entry's `meta.json`, or why there is none: the
+// system's error when the file cannot be read, the JSON reader's when it is
+// not JSON or not a trash record.
+base::Result<TrashMeta> load_trash_meta(const std::filesystem::path& entry);
 
 // Deletes the entry for good; an entry that no longer exists is no failure.
 base::Status permanently_delete_trash_item(std::string_view id);

@@ -9,7 +9,7 @@ constexpr std::size_t kMaxQueuedBytes = 32 * 1024 * 1024;
 
 } // namespace
 
-BackgroundEntries::BackgroundEntries(BackupEntryHandler handle)
+BackgroundEntries::BackgroundEntries(BackupEntryWriter handle)
     : handle_(std::move(handle)), thread_([this] { run(); }) {}
 
 BackgroundEntries::~BackgroundEntries() {
@@ -30,23 +30,19 @@ void BackgroundEntries::stop(bool drop_waiting) {
   thread_.join();
 }
 
-base::Status BackgroundEntries::push(BackupEntry& entry) {
+bool BackgroundEntries::push(BackupEntry& entry) {
   std::unique_lock lock(mutex_);
   space_.wait(lock, [this] {
     return failure_ || fault_ || queue_.empty() || queued_bytes_ < kMaxQueuedBytes;
   });
-  if (failure_) {
-    return std::unexpected(*failure_);
-  }
-  if (fault_) {
-    // Only stops the reading: finish() or abandon() throws the fault instead.
-    return base::fail(std::string());
+  if (failure_ || fault_) {
+    return false;
   }
   queued_bytes_ += entry.data.size();
   queue_.push_back(std::move(entry));
   lock.unlock();
   work_.notify_one();
-  return {};
+  return true;
 }
 
 base::Status BackgroundEntries::finish() {

@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 namespace twe::transfer {
+
+// Writes one backup entry somewhere; may take the entry's content.
+using BackupEntryWriter = std::function<base::Status(BackupEntry&)>;
 
 // Hands backup entries to `handle` on a second thread, one at a time and in
 // order, so that reading the backup and writing its entries overlap. Taken
@@ -21,14 +25,14 @@ namespace twe::transfer {
 // drops what still waits and waits for the thread.
 class BackgroundEntries {
 public:
-  explicit BackgroundEntries(BackupEntryHandler handle);
+  explicit BackgroundEntries(BackupEntryWriter handle);
   BackgroundEntries(const BackgroundEntries&) = delete;
   BackgroundEntries& operator=(const BackgroundEntries&) = delete;
   ~BackgroundEntries();
 
-  // Queues the entry, taking its content; the first failure of `handle` once
-  // one is known, else success.
-  base::Status push(BackupEntry& entry);
+  // Queues the entry, taking its content. False once `handle` has failed or
+  // thrown: further entries would be dropped anyway.
+  bool push(BackupEntry& entry);
 
   // Waits until every queued entry has been handled and answers the first
   // failure of `handle`. An exception thrown by `handle` is thrown again here.
@@ -41,7 +45,7 @@ private:
   void stop(bool drop_waiting);
   void run();
 
-  BackupEntryHandler handle_;
+  BackupEntryWriter handle_;
   std::mutex mutex_;
   std::condition_variable work_;  // an entry waits, or the end has come
   std::condition_variable space_; // room in the queue, or a failure

@@ -131,9 +131,6 @@ public:
     if (format_ != backup_format || version_ != backup_version || count_ > max_backup_entries) {
       return base::fail("不支持的备份格式");
     }
-    if (deferred_) {
-      return std::unexpected(*deferred_);
-    }
     return {};
   }
 
@@ -343,17 +340,15 @@ private:
     }
     ++count_;
     if (accepting()) {
-      if (auto handled = handle_(entry_); !handled) {
-        deferred_ = handled.error();
-      }
+      wanted_ = handle_(entry_);
     }
     return true;
   }
 
-  // Whether entries are still worth handling: no failure so far and nothing
-  // known yet that will make the whole file unsupported.
+  // Whether entries are still worth handling: still wanted, and nothing known
+  // yet that will make the whole file unsupported.
   bool accepting() const {
-    return !deferred_ && count_ <= max_backup_entries && (!format_ || *format_ == backup_format) &&
+    return wanted_ && count_ <= max_backup_entries && (!format_ || *format_ == backup_format) &&
            (!version_ || *version_ == backup_version);
   }
 
@@ -369,8 +364,8 @@ private:
   BackupEntry entry_;
   bool has_path_ = false;
   std::size_t count_ = 0;
-  std::optional<base::LibraryError> error_;    // ends the reading
-  std::optional<base::LibraryError> deferred_; // the handler's first failure
+  bool wanted_ = true;
+  std::optional<base::LibraryError> error_; // ends the reading
 };
 
 class FileDescriptor {

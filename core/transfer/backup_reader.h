@@ -18,18 +18,20 @@ struct BackupEntry {
   std::string sha256;
 };
 
-// May take the entry's content: the reader does not use it again.
-using BackupEntryHandler = std::function<base::Status(BackupEntry&)>;
+// Takes one entry, and may take its content: the reader does not use it
+// again. Answers whether further entries are still wanted.
+using BackupEntryHandler = std::function<bool(BackupEntry&)>;
 
 // Reads the backup file at `file` straight from disk, handing each entry to
 // `handle` as soon as it has been read, so that only one entry's data is held
-// in memory at a time. The outcome is what reading the whole file first and
-// then handling its entries in order would give: the file's own faults come
-// first ("备份文件无效或过大", "不支持符号链接或特殊文件", system errors), then
-// JSON errors with line and column (duplicate keys included), then
-// "不支持的备份格式" for a wrong format or version or more than 50000 entries,
-// and only then the first failure of `handle`. Once `handle` has failed, or
-// the format is known to be unsupported, it is not called again.
+// in memory at a time. The answer is about the file alone: its own faults
+// ("备份文件无效或过大", "不支持符号链接或特殊文件", system errors), then JSON
+// errors with line and column (duplicate keys included), then "不支持的备份格式"
+// for a wrong format or version or more than 50000 entries. Any of them means
+// that whatever `handle` did is to be thrown away: a file with a fault
+// anywhere is not a backup at all. Once `handle` has declined further entries,
+// or the format is known to be unsupported, it is not called again, but the
+// file is still read to its end for the faults above.
 base::Status read_backup(const std::filesystem::path& file, const BackupEntryHandler& handle);
 
 } // namespace twe::transfer

@@ -2,18 +2,14 @@
 
 #include "core/base/time_format.h"
 #include "core/library/paths.h"
-#include "core/transfer/background_entries.h"
-#include "core/transfer/backup_reader.h"
-#include "core/transfer/restore_entries.h"
 #include "core/transfer/restore_trash.h"
-#include "core/transfer/stage.h"
+#include "core/transfer/staged_backup.h"
 #include "core/transfer/staged_files.h"
 #include "core/transfer/unique_name.h"
 
 #include <sys/stat.h>
 
 #include <chrono>
-#include <optional>
 #include <system_error>
 
 namespace twe::transfer {
@@ -30,51 +26,6 @@ void remove_ignoring_failure(const fs::path& path) {
   std::error_code ignored;
   fs::remove_all(path, ignored);
 }
-
-// The backup read into a stage. The stage is made when the first entry
-// arrives, so that a file that is not a backup at all leaves no trace.
-// Entries are written on a second thread while the file is still being read.
-class StagedBackup {
-public:
-  base::Status read(const fs::path& file) {
-    BackgroundEntries background([this](BackupEntry& entry) -> base::Status {
-      if (auto ready = ensure_stage(); !ready) {
-        return ready;
-      }
-      return entries_->add(entry);
-    });
-    const auto read = read_backup(file, [&](BackupEntry& entry) { return background.push(entry); });
-    if (!read) {
-      // The reader has ranked the failures already; what still waits is of no use.
-      background.abandon();
-      return read;
-    }
-    if (auto written = background.finish(); !written) {
-      return written;
-    }
-    return ensure_stage();
-  }
-
-  const fs::path& path() const { return stage_->path(); }
-  std::uint64_t note_count() const { return entries_->note_count(); }
-
-private:
-  base::Status ensure_stage() {
-    if (stage_) {
-      return {};
-    }
-    auto stage = Stage::create_in_library();
-    if (!stage) {
-      return std::unexpected(stage.error());
-    }
-    stage_.emplace(std::move(*stage));
-    entries_.emplace(stage_->path());
-    return {};
-  }
-
-  std::optional<Stage> stage_;
-  std::optional<RestoreEntries> entries_;
-};
 
 // Moves the restored notebooks and trash items into the library, all or none.
 base::Status publish(const fs::path& notebooks, const fs::path& group_directory,

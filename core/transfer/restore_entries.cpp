@@ -48,6 +48,9 @@ base::Status RestoreEntries::add(const BackupEntry& entry) {
   if (entry_exists(target)) {
     return base::fail("备份中的文件路径冲突");
   }
+  // No data text is longer than its JSON form, and the whole file was no
+  // larger than this limit when it was opened: only a file that grows while it
+  // is being read can get past it.
   base64_total_ += entry.data.size();
   if (base64_total_ > max_backup_base64) {
     return base::fail("备份超过大小限制");

@@ -5,7 +5,7 @@
 #include "core/base/uuid.h"
 #include "core/library/metadata.h"
 #include "core/library/paths.h"
-#include "core/library/text_file.h"
+#include "core/library/trash.h"
 #include "core/transfer/directory_names.h"
 #include "core/transfer/safe_relative.h"
 #include "core/transfer/staged_files.h"
@@ -16,25 +16,6 @@ namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The item's record: the system's error when meta.json cannot be read, the
-// JSON reader's when it is not JSON or not a trash record.
-base::Result<library::TrashMeta> read_meta(const fs::path& item) {
-  const auto text = library::read_file_bytes(item / "meta.json");
-  if (!text) {
-    return std::unexpected(text.error());
-  }
-  if (const auto value = base::parse_json(*text); !value) {
-    return std::unexpected(value.error());
-  }
-  auto meta = library::read_trash_meta(item);
-  if (!meta) {
-    return std::unexpected(base::LibraryError::json(
-        "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are "
-        "required"));
-  }
-  return std::move(*meta);
-}
 
 std::string compact_record(const library::TrashMeta& meta) {
   base::Json record = base::Json::object();
@@ -65,7 +46,7 @@ base::Result<std::vector<TrashMove>> reidentify_trash(const fs::path& staged_tra
   std::vector<TrashMove> moves;
   for (const std::string& name : *names) {
     const fs::path item = staged_trash / name;
-    auto meta = read_meta(item);
+    auto meta = library::load_trash_meta(item);
     if (!meta) {
       return std::unexpected(meta.error());
     }

@@ -1,5 +1,7 @@
 #include "core/transfer/staged_files.h"
 
+#include "core/library/atomic_write.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -8,24 +10,6 @@
 
 namespace twe::transfer {
 namespace {
-
-// 0 or the errno of the failed write.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    if (written == 0) {
-      return EIO;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 base::Status sync_opened(const std::filesystem::path& path, int flags, int (*sync)(int)) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -55,7 +39,7 @@ base::Status write_staged_file(const std::filesystem::path& path, std::string_vi
   if (fd < 0) {
     return base::fail_last_os();
   }
-  const int error = write_all(fd, bytes);
+  const int error = library::write_all(fd, bytes);
   // A close error may report a failed write-back; the data is not durable yet anyway.
   if (::close(fd) != 0 && error == 0) {
     return base::fail_last_os();

@@ -119,6 +119,39 @@ TEST_F(RestoreBackup, AFreshLibraryGetsEveryNoteAssetVersionAndTrashEntryBack) {
             trashed.at("Diary/Gone").payload);
 }
 
+TEST_F(RestoreBackup, WithoutALibraryOnlyASoundBackupMakesOne) {
+  make_rich_library();
+  const fs::path file = backed_up("library.twebackup");
+  const std::string text = test::read_bytes(file);
+  const std::string head = R"({"format":"TarnwickEditor",)";
+  ASSERT_TRUE(text.starts_with(head));
+  // Every entry is sound; what spoils each file comes only after the last one.
+  test::write_bytes(outside("trailing.twebackup"), text + "x");
+  test::write_bytes(outside("format-last.twebackup"),
+                    "{" + text.substr(head.size(), text.size() - head.size() - 1) +
+                        R"(,"format":"Other"})");
+
+  test::TempHome fresh; // not even the application-support directory exists
+  for (const char* name : {"trailing.twebackup", "format-last.twebackup"}) {
+    SCOPED_TRACE(name);
+    const auto result = restore(outside(name).string());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(test::tree_of(fresh.path()), (std::map<std::string, std::string>{}));
+  }
+  EXPECT_EQ(restore(outside("format-last.twebackup").string()).error().text(), "不支持的备份格式");
+
+  // A sound one makes the library as a first start would, and restores beside it.
+  const auto result = restore(file.string());
+  ASSERT_TRUE(result) << result.error().text();
+  EXPECT_TRUE(fs::is_directory(fresh.app_support() / "Trash"));
+  const fs::path fresh_root = fresh.app_support() / "Notebooks";
+  auto restored = test::tree_of(fresh_root / result->path);
+  restored.erase(".notebook.json");
+  EXPECT_EQ(restored, test::tree_of(root()));
+  EXPECT_GT(std::distance(fs::directory_iterator(fresh_root), fs::directory_iterator()), 1);
+  EXPECT_TRUE(test::names_with_prefix(fresh.app_support(), ".twe-").empty());
+}
+
 TEST_F(RestoreBackup, LeavesTheExistingLibraryAsItWas) {
   make_rich_library();
   const fs::path file = backed_up("library.twebackup");

@@ -2,11 +2,13 @@
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"
+#include "core/transfer/restore_entries.h"
 #include "tests/core/backup_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +326,70 @@ TEST_F(RestoreFailure, DecodedContentIsLimitedTo256MiB) {
     ASSERT_TRUE(out.flush());
   }
   EXPECT_EQ(refused(outside("big.twebackup")).text(), "备份超过 256 MB 限制");
+}
+
+TEST_F(RestoreFailure, Base64TextIsLimitedTo512MiB) {
+  // The file is checked against the same limit before it is read, so only a
+  // file that grows while it is read gets this far: the entries go straight
+  // to the writer here. A small file first, then text up to the limit and one
+  // byte beyond it, which is refused before it is decoded.
+  std::string big(536870912 - 4, '!');
+  for (const std::size_t beyond : {0, 1}) {
+    SCOPED_TRACE(beyond);
+    const fs::path stage = outside("stage-" + std::to_string(beyond));
+    RestoreEntries entries(stage);
+    BackupEntry root{.path = "Notebooks"};
+    ASSERT_TRUE(entries.add(root));
+    BackupEntry small{.path = "Notebooks/small",
+                      .has_data = true,
+                      .data = "AAAA",
+                      .has_sha256 = true,
+                      .sha256 = base::sha256_hex(std::string(3, '\0'))};
+    ASSERT_TRUE(entries.add(small));
+    big.resize(536870912 - 4 + beyond, '!');
+    BackupEntry last{.path = "Notebooks/big", .has_data = true, .data = std::move(big)};
+    const auto refused = entries.add(last);
+    big = std::move(last.data);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), beyond ? "备份超过大小限制" : "备份数据损坏");
+    EXPECT_EQ(test::tree_of(stage),
+              (std::map<std::string, std::string>{{"Notebooks", "<dir>"},
+                                                  {"Notebooks/small", std::string(3, '\0')}}));
+  }
+}
+
+// Renames across file systems fail: with a root of the library linked to a
+// directory on another file system, moving the restored notebooks, or the
+// trash items after them, fails. Whatever was moved already goes again.
+TEST_F(RestoreFailure, AFailedMoveIntoTheLibraryUndoesTheOthers) {
+  std::string pattern = "/dev/shm/twe-other-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path other = pattern;
+  struct stat here, there;
+  ASSERT_EQ(::stat(home_.path().c_str(), &here), 0);
+  ASSERT_EQ(::stat(other.c_str(), &there), 0);
+  if (here.st_dev == there.st_dev) {
+    fs::remove_all(other);
+    GTEST_SKIP() << "/dev/shm is on the same file system as the temporary home";
+  }
+  test::write_bytes(outside("valid.twebackup"), valid_backup().dump());
+  for (const char* moved_root : {"Notebooks", "Trash"}) {
+    SCOPED_TRACE(moved_root);
+    const fs::path in_library = home_.app_support() / moved_root;
+    fs::copy(in_library, other / moved_root, fs::copy_options::recursive);
+    fs::remove_all(in_library);
+    fs::create_symlink(other / moved_root, in_library);
+    const auto linked = test::tree_of(other / moved_root);
+
+    const base::LibraryError error = refused(outside("valid.twebackup"));
+    EXPECT_EQ(error.kind(), base::LibraryError::Kind::Os);
+    EXPECT_EQ(error.os_code(), EXDEV);
+    EXPECT_EQ(test::tree_of(other / moved_root), linked);
+
+    fs::remove(in_library);
+    fs::copy(other / moved_root, in_library, fs::copy_options::recursive);
+  }
+  fs::remove_all(other);
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+#include "core/transfer/staged_backup.h"
+
+#include "core/library/paths.h"
+#include "core/library/roots.h"
+#include "core/transfer/background_entries.h"
+#include "core/transfer/backup_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace twe::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `directory` and those of its ancestors that do not exist, innermost first.
+std::vector<fs::path> missing_directories(const fs::path& directory) {
+  std::vector<fs::path> missing;
+  struct stat status;
+  for (fs::path at = directory; at.has_relative_path() && ::lstat(at.c_str(), &status) != 0;
+       at = at.parent_path()) {
+    missing.push_back(at);
+  }
+  return missing;
+}
+
+} // namespace
+
+StagedBackup::~StagedBackup() {
+  stage_.reset();
+  if (!roots_ensured_) {
+    // Only empty directories go; one that something else has filled meanwhile stays.
+    for (const fs::path& directory : made_) {
+      ::rmdir(directory.c_str());
+    }
+  }
+}
+
+base::Status StagedBackup::read(const fs::path& file) {
+  BackgroundEntries background([this](BackupEntry& entry) -> base::Status {
+    if (auto ready = ensure_stage(); !ready) {
+      return ready;
+    }
+    return entries_->add(entry);
+  });
+  if (auto read = read_backup(file, [&](BackupEntry& entry) { return background.push(entry); });
+      !read) {
+    // Not a backup, or not a supported one: what still waits is of no use.
+    background.abandon();
+    return read;
+  }
+  const base::Status written = background.finish();
+  // Making the stage would have made the roots before any entry was written.
+  roots_ensured_ = true;
+  if (auto roots = library::ensure_roots(); !roots) {
+    return roots;
+  }
+  if (!written) {
+    return written;
+  }
+  return ensure_stage();
+}
+
+base::Status StagedBackup::ensure_stage() {
+  if (stage_) {
+    return {};
+  }
+  const auto support = library::app_support();
+  if (!support) {
+    return std::unexpected(support.error());
+  }
+  made_ = missing_directories(*support);
+  if (auto created = library::create_dir_all(*support); !created) {
+    return created;
+  }
+  auto stage = Stage::create(*support, ".twe-stage-");
+  if (!stage) {
+    return std::unexpected(stage.error());
+  }
+  stage_.emplace(std::move(*stage));
+  entries_.emplace(stage_->path());
+  return {};
+}
+
+} // namespace twe::transfer
