@@ -3,7 +3,7 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench
+.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench fuzz
 
 setup:
 	@bash scripts/setup
@@ -46,9 +46,13 @@ test-asan: export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 test-asan: ui
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWE_SANITIZE=ON \
 	  -DTWE_AUTOMATION=OFF >/dev/null
-	cmake --build build-asan -j $(JOBS) --target twe_core_tests tarnwick-serve
+	cmake --build build-asan -j $(JOBS) --target twe_core_tests twe_fault_tests tarnwick-serve
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 	cd ui && TWE_BUILD_DIR=build-asan npm run e2e
 
 bench: build
 	bash bench/run $(BUILD)
+
+# Fuzzing, not part of `make test`: each target for FUZZ_SECONDS (default 60) in build-fuzz/.
+fuzz:
+	bash fuzz/run

@@ -1,5 +1,6 @@
 #include "core/base/json.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_set>
@@ -13,31 +14,36 @@ struct DuplicateKey {
   std::string key;
 };
 
-// Where the key with the given ordinal ends in well-formed JSON text: the
-// offset just past its closing quote. A key is a string followed by ':'.
+// Where the key with the given ordinal ends in the text: the offset just past
+// its closing quote. The text is well-formed up to that key, but the ":" after
+// it may be missing, since the reader reports the key before it looks for the
+// ":". A key is a string that follows "{" or "," directly inside an object.
 std::size_t end_of_key(std::string_view text, std::size_t ordinal) {
+  std::vector<char> open; // the "{" and "[" around the current position
+  char previous = 0;      // the last character outside strings and white space
   std::size_t seen = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '"') {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      const bool key = !open.empty() && open.back() == '{' && (previous == '{' || previous == ',');
       ++at;
-      continue;
-    }
-    ++at;
-    while (at < text.size() && text[at] != '"') {
-      at += text[at] == '\\' ? 2 : 1;
-    }
-    const std::size_t end = ++at;
-    std::size_t next = end;
-    while (next < text.size() &&
-           (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) {
-      ++next;
-    }
-    if (next < text.size() && text[next] == ':') {
-      if (seen == ordinal) {
-        return end;
+      while (at < text.size() && text[at] != '"') {
+        at += text[at] == '\\' ? 2 : 1;
       }
-      ++seen;
+      if (key && seen++ == ordinal) {
+        return std::min(at + 1, text.size());
+      }
+      previous = '"';
+    } else if (c == '{' || c == '[') {
+      open.push_back(c);
+      previous = c;
+    } else if (c == '}' || c == ']') {
+      if (!open.empty()) {
+        open.pop_back();
+      }
+      previous = c;
+    } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      previous = c;
     }
   }
   return text.size();

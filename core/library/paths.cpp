@@ -115,8 +115,9 @@ Result<fs::path> trash_root() {
 }
 
 Result<fs::path> notebook_path(std::string_view relative) {
-  const auto names =
-      relative.find('\\') == std::string_view::npos ? plain_components(relative) : std::nullopt;
+  const auto names = relative.find_first_of(std::string_view("\\\0", 2)) == std::string_view::npos
+                         ? plain_components(relative)
+                         : std::nullopt;
   if (!names) {
     return base::fail("无效的笔记库相对路径");
   }

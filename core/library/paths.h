@@ -17,7 +17,7 @@ base::Result<std::filesystem::path> notebooks_root();
 base::Result<std::filesystem::path> trash_root();
 
 // The absolute path of a library-relative path ("/"-separated names under the
-// notebooks root). Refuses empty paths, backslashes, root, "." and ".."
+// notebooks root). Refuses empty paths, backslashes, NUL bytes, root, "." and ".."
 // components, and paths through a symbolic link below the notebooks root.
 // The path need not exist.
 base::Result<std::filesystem::path> notebook_path(std::string_view relative);

@@ -49,8 +49,8 @@ TEST(ParseJson, ReadsAValueKeepingKeyOrder) {
 }
 
 struct RefusedCase {
-  const char *text;
-  const char *message_part;
+  const char* text;
+  const char* message_part;
 };
 
 class ParseJsonRefuses : public ::testing::TestWithParam<RefusedCase> {};
@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"{\"k\": {\"x\": 1, \"y\\\"\": {}, \"z\": 3},\n \"outer\": [{\"q\": 1,\n "
                     "\"q\": 2}]}",
                     "line 3, column 4: duplicate key \"q\""},
-        RefusedCase{"{\"a\\u0062\": 1, \"ab\": 2}", "line 1, column 19: duplicate key \"ab\""}));
+        RefusedCase{"{\"a\\u0062\": 1, \"ab\": 2}", "line 1, column 19: duplicate key \"ab\""},
+        // The repeat is seen before the missing ":"; strings inside arrays are no keys.
+        RefusedCase{"{\"a\":1,\"a\"}", "line 1, column 10: duplicate key \"a\""},
+        RefusedCase{"{\"a\":[\"a\"],\"a\":1}", "line 1, column 14: duplicate key \"a\""}));
 
 } // namespace
 } // namespace twe::base

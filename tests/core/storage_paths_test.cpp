@@ -58,6 +58,10 @@ TEST_F(NotebookPath, RefusesPathsThatAreNotPlainNames) {
     ASSERT_FALSE(path) << relative;
     EXPECT_EQ(path.error().text(), "无效的笔记库相对路径") << relative;
   }
+  // The system would stop reading at the NUL and name another item.
+  const auto with_nul = notebook_path(std::string("a\0b", 3));
+  ASSERT_FALSE(with_nul);
+  EXPECT_EQ(with_nul.error().text(), "无效的笔记库相对路径");
 }
 
 TEST_F(NotebookPath, NormalisesSeparatorsAndCurrentDirectories) {
