@@ -87,8 +87,9 @@ void check_notebook_path(std::string_view text) {
             "a plain relative path is refused only for a symbolic link on it");
     return;
   }
-  require(text.find('\\') == std::string_view::npos && !text.starts_with('/'),
-          "backslashes and absolute paths are refused");
+  require(text.find_first_of(std::string_view("\\\0", 2)) == std::string_view::npos &&
+              !text.starts_with('/'),
+          "backslashes, NUL bytes and absolute paths are refused");
   std::string expected = roots().notebooks.native();
   for (const std::string_view piece : pieces(text)) {
     require(piece != "..", "\"..\" is refused");
