@@ -10,8 +10,8 @@
 
 namespace twe::library {
 
-base::Result<std::string> read_file_bytes(const std::filesystem::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+base::Status read_file_into(const std::filesystem::path& path, std::string& bytes, int open_flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | open_flags);
   if (fd < 0) {
     return base::fail_last_os();
   }
@@ -22,7 +22,7 @@ base::Result<std::string> read_file_bytes(const std::filesystem::path &path) {
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     capacity = static_cast<std::size_t>(status.st_size) + 1;
   }
-  std::string bytes(capacity, '\0');
+  bytes.resize(capacity);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
@@ -44,10 +44,18 @@ base::Result<std::string> read_file_bytes(const std::filesystem::path &path) {
   }
   ::close(fd);
   bytes.resize(used);
+  return {};
+}
+
+base::Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+  std::string bytes;
+  if (auto read = read_file_into(path, bytes); !read) {
+    return std::unexpected(read.error());
+  }
   return bytes;
 }
 
-base::Result<std::string> read_utf8_file(const std::filesystem::path &path) {
+base::Result<std::string> read_utf8_file(const std::filesystem::path& path) {
   auto bytes = read_file_bytes(path);
   if (bytes && !base::is_valid_utf8(*bytes)) {
     return base::fail_os(EILSEQ);

@@ -4,52 +4,18 @@
 #include "core/base/json.h"
 #include "core/base/sha256.h"
 #include "core/base/text.h"
+#include "core/library/text_file.h"
 #include "core/transfer/directory_names.h"
 #include "core/transfer/image_localisation.h"
 #include "core/transfer/safe_relative.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Reads the whole regular file at `path` into `bytes`, reusing its capacity.
-// `expected` sizes the first read; a file that grew meanwhile still comes whole.
-base::Status read_into(const fs::path& path, std::size_t expected, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    return base::fail_last_os();
-  }
-  bytes.resize(expected + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      bytes.resize(bytes.size() * 2);
-    }
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error = errno;
-      ::close(fd);
-      return base::fail_os(error);
-    }
-    if (got == 0) {
-      break;
-    }
-    used += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  bytes.resize(used);
-  return {};
-}
 
 class Collector {
 public:
@@ -78,7 +44,7 @@ public:
     if (total_ > byte_budget) {
       return base::fail("单次操作最多支持 256 MB");
     }
-    if (auto read = read_into(path, static_cast<std::size_t>(status.st_size), buffer_); !read) {
+    if (auto read = library::read_file_into(path, buffer_, O_NOFOLLOW); !read) {
       return read;
     }
     entries_.add_file(relative, buffer_);

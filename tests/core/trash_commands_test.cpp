@@ -252,6 +252,11 @@ TEST_F(TrashCommands, RestoreReportsAnUnreadableRecord) {
               R"( "trashedAt": "2024-01-01T00:00:00Z"})");
   EXPECT_EQ(error("restore_trash_item", {{"id", id}}), "无效的笔记库相对路径");
   EXPECT_TRUE(fs::exists(trash() / id / "payload" / "payload.md"));
+
+  // A FIFO with no writer would block a plain open for ever, and the storage lock with it.
+  fs::remove(trash() / id / "meta.json");
+  ASSERT_EQ(mkfifo((trash() / id / "meta.json").c_str(), 0600), 0);
+  EXPECT_EQ(error("restore_trash_item", {{"id", id}}), base::parse_json("").error().text());
 }
 
 TEST_F(TrashCommands, DeletingAnEntryForGood) {
