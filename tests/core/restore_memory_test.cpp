@@ -52,6 +52,9 @@ std::string noise(std::size_t size, std::uint64_t seed) {
 using RestoreMemory = test::TransferTest;
 
 TEST_F(RestoreMemory, ALargeBackupIsNeverHeldWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing here";
+#endif
   // 64 files of 2 MiB: a backup file of about 171 MB.
   const fs::path file = outside("large.twebackup");
   {
