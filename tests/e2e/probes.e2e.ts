@@ -354,8 +354,7 @@ describe('request bodies', () => {
 });
 
 describe('many requests at once', () => {
-  // Every answer must come; how fast depends on the machine's load, so the time limit is generous.
-  it('answers 200 invocations sent in parallel, sync and async alike', { timeout: 120_000 }, async () => {
+  it('answers 200 invocations sent in parallel, sync and async alike', async () => {
     const expected = await call('list_notebooks', {});
     const replies = await Promise.all(
       Array.from({ length: 200 }, (_, index) =>

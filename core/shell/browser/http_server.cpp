@@ -7,6 +7,8 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -99,7 +101,18 @@ bool HttpServer::listen(unsigned port, std::string& error) {
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, port);
   GError* failure = nullptr;
-  bool listening = soup_server_listen(server_, address, SoupServerListenOptions(0), &failure);
+  // The default backlog of 10 drops connections that a page opens at once;
+  // dropped ones are only retried after seconds.
+  GSocket* socket =
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &failure);
+  bool listening = socket != nullptr;
+  if (listening) {
+    g_socket_set_listen_backlog(socket, SOMAXCONN);
+    listening = g_socket_bind(socket, address, TRUE, &failure) &&
+                g_socket_listen(socket, &failure) &&
+                soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &failure);
+    g_object_unref(socket);
+  }
   g_object_unref(address);
   g_object_unref(loopback);
   if (!listening) {
