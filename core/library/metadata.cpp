@@ -261,7 +261,7 @@ std::optional<TrashMeta> parse_trash_meta(std::string_view text) {
   return parse_record<TrashMeta>(text, kTrashKeys, parse_trash_fields);
 }
 
-base::Status write_trash_meta(const fs::path& entry, const TrashMeta& meta) {
+Json trash_meta_json(const TrashMeta& meta) {
   Json record = Json::object();
   record["id"] = meta.id;
   record["kind"] = meta.kind;
@@ -271,7 +271,11 @@ base::Status write_trash_meta(const fs::path& entry, const TrashMeta& meta) {
   record["createdAt"] = meta.created_at
                             ? Json(base::to_rfc3339(*meta.created_at, base::UtcSuffix::Z))
                             : Json(nullptr);
-  return write_record(entry / kTrashFile, record);
+  return record;
+}
+
+base::Status write_trash_meta(const fs::path& entry, const TrashMeta& meta) {
+  return write_record(entry / kTrashFile, trash_meta_json(meta));
 }
 
 void append_order_item(std::vector<std::string>& list, const std::string& name) {

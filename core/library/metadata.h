@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/error.h"
+#include "core/base/json.h"
 #include "core/base/time_format.h"
 
 #include <filesystem>
@@ -55,6 +56,8 @@ base::Status write_order(const std::filesystem::path& dir, const OrderFile& orde
 std::optional<TrashMeta> read_trash_meta(const std::filesystem::path& entry);
 // The same from the text of a `meta.json` already read.
 std::optional<TrashMeta> parse_trash_meta(std::string_view text);
+// The record as JSON, keys in their declared order.
+base::Json trash_meta_json(const TrashMeta& meta);
 base::Status write_trash_meta(const std::filesystem::path& entry, const TrashMeta& meta);
 
 // Order-list helpers; the caller writes the file.

@@ -1,7 +1,6 @@
 #include "core/transfer/restore_trash.h"
 
 #include "core/base/json.h"
-#include "core/base/time_format.h"
 #include "core/base/uuid.h"
 #include "core/library/metadata.h"
 #include "core/library/paths.h"
@@ -16,19 +15,6 @@ namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string compact_record(const library::TrashMeta& meta) {
-  base::Json record = base::Json::object();
-  record["id"] = meta.id;
-  record["kind"] = meta.kind;
-  record["originalPath"] = meta.original_path;
-  record["title"] = meta.title;
-  record["trashedAt"] = base::to_rfc3339(meta.trashed_at, base::UtcSuffix::Z);
-  record["createdAt"] = meta.created_at
-                            ? base::Json(base::to_rfc3339(*meta.created_at, base::UtcSuffix::Z))
-                            : base::Json(nullptr);
-  return base::dump_compact(record);
-}
 
 bool is_staged_directory(const fs::path& path) {
   struct stat status;
@@ -59,8 +45,9 @@ base::Result<std::vector<TrashMove>> reidentify_trash(const fs::path& staged_tra
     }
     meta->id = base::new_uuid();
     meta->original_path = std::string(group) + "/" + meta->original_path;
-    if (auto written =
-            write_staged_file(item / "meta.json", compact_record(*meta), Existing::Replace);
+    if (auto written = write_staged_file(item / "meta.json",
+                                         base::dump_compact(library::trash_meta_json(*meta)),
+                                         Existing::Replace);
         !written) {
       return std::unexpected(written.error());
     }
