@@ -1,7 +1,7 @@
 // Importing a folder of 10,000 Markdown notes, each with its own image, into a
 // notebook, against copying the same folder with `cp -r` and flushing it with
 // `sync`: the import reads, parses and rewrites every note and writes each
-// package whole, yet reaches stable storage with one flush like the copy.
+// package whole, and like the copy it is on stable storage when it is done.
 #include "bench/ratio.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
@@ -90,7 +90,9 @@ void import(const fs::path& source, const std::string& notebook) {
 } // namespace
 
 int main() {
-  constexpr int rounds = 3;
+  // Both sides share the disk with everything else on the machine; five
+  // alternating rounds give steadier medians than three.
+  constexpr int rounds = 5;
   twe::test::TempHome home;
   if (auto roots = twe::library::ensure_roots(); !roots) {
     fail("roots", roots.error().text());

@@ -98,14 +98,6 @@ bool lies_inside(const fs::path& path, const fs::path& base) {
   return any;
 }
 
-// Images are compared with the base by their canonical paths, so the base is
-// made canonical too; one that cannot be resolved is taken as written.
-fs::path canonical_base(const fs::path& base) {
-  std::error_code error;
-  fs::path canonical = fs::canonical(base, error);
-  return error ? base.lexically_normal() : canonical;
-}
-
 // "assets/" + a new UUID + "." + the source's extension, or "bin" when it has
 // none or it is not UTF-8.
 std::string asset_reference(const fs::path& source) {
@@ -156,96 +148,113 @@ std::string apply(std::string text, std::vector<Replacement> replacements) {
   return text;
 }
 
-class Localiser {
-public:
-  Localiser(const fs::path& markdown_file, const fs::path& base_directory,
-            const fs::path& package_directory, std::uint64_t& total, CopyWrite mode)
-      : directory_(markdown_file.parent_path()), base_(canonical_base(base_directory)),
-        package_(package_directory), total_(total), mode_(mode) {}
-
-  // The asset reference that replaces `destination`, or nothing when the
-  // element stays as it is.
-  base::Result<std::optional<std::string>> localise(const ImageReference& image) {
-    const std::string& destination = image.destination;
-    if (is_left_alone(destination)) {
-      return std::nullopt;
-    }
-    auto decoded = percent_decode(destination);
-    if (!decoded) {
-      return std::unexpected(decoded.error());
-    }
-    if (decoded->find(':') != std::string::npos) {
-      return base::fail("不支持的图片地址");
-    }
-    std::error_code error;
-    const fs::path source = fs::canonical(directory_ / fs::path(*decoded), error);
-    if (error) {
-      return base::fail("图片不存在：" + destination);
-    }
-    if (!lies_inside(source, base_)) {
-      return base::fail("图片超出所选目录：" + destination);
-    }
-    struct stat status;
-    if (::stat(source.c_str(), &status) != 0) {
-      return base::fail_last_os();
-    }
-    if (S_ISDIR(status.st_mode)) {
-      return base::fail("图片超出所选目录：" + destination);
-    }
-    if (!S_ISREG(status.st_mode)) {
-      return base::fail("不支持符号链接或特殊文件");
-    }
-    if (!image.range) {
-      return base::fail("无法确定图片在文本中的位置：" + destination);
-    }
-    if (const auto known = copied_.find(source.string()); known != copied_.end()) {
-      return known->second;
-    }
-    std::string reference = asset_reference(source);
-    if (auto copied = copy_tree(source, package_ / reference, total_, mode_); !copied) {
-      return std::unexpected(copied.error());
-    }
-    copied_.emplace(source.string(), reference);
-    return reference;
+// Where one element leads; `directory` is that of the Markdown file and
+// `base` is canonical.
+base::Result<ImageSource> resolve_image(const ImageReference& image, const fs::path& directory,
+                                        const fs::path& base) {
+  const std::string& destination = image.destination;
+  if (is_left_alone(destination)) {
+    return ImageSource{};
   }
-
-private:
-  fs::path directory_;
-  fs::path base_;
-  fs::path package_;
-  std::uint64_t& total_;
-  CopyWrite mode_;
-  // Canonical source path to asset reference, for this call only.
-  std::unordered_map<std::string, std::string> copied_;
-};
+  auto decoded = percent_decode(destination);
+  if (!decoded) {
+    return std::unexpected(decoded.error());
+  }
+  if (decoded->find(':') != std::string::npos) {
+    return base::fail("不支持的图片地址");
+  }
+  std::error_code error;
+  fs::path source = fs::canonical(directory / fs::path(*decoded), error);
+  if (error) {
+    return base::fail("图片不存在：" + destination);
+  }
+  if (!lies_inside(source, base)) {
+    return base::fail("图片超出所选目录：" + destination);
+  }
+  struct stat status;
+  if (::stat(source.c_str(), &status) != 0) {
+    return base::fail_last_os();
+  }
+  if (S_ISDIR(status.st_mode)) {
+    return base::fail("图片超出所选目录：" + destination);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return base::fail("不支持符号链接或特殊文件");
+  }
+  if (!image.range) {
+    return base::fail("无法确定图片在文本中的位置：" + destination);
+  }
+  return ImageSource{std::move(source)};
+}
 
 } // namespace
 
 base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
                                         const fs::path& base_directory,
                                         const fs::path& package_directory, std::uint64_t& total) {
-  return import_images(markdown, markdown_file, base_directory, package_directory, total,
-                       CopyWrite::Durable);
+  const std::vector<ImageReference> images = find_image_references(markdown);
+  const ImageSources sources = ImageResolver().resolve(images, markdown_file, base_directory);
+  return copy_images(markdown, images, sources, package_directory, total, CopyWrite::Durable);
 }
 
-base::Result<std::string> import_images(std::string_view markdown, const fs::path& markdown_file,
-                                        const fs::path& base_directory,
-                                        const fs::path& package_directory, std::uint64_t& total,
-                                        CopyWrite mode) {
-  Localiser localiser(markdown_file, base_directory, package_directory, total, mode);
-  std::vector<Replacement> replacements;
-  for (const ImageReference& image : find_image_references(markdown)) {
-    auto reference = localiser.localise(image);
-    if (!reference) {
-      return std::unexpected(reference.error());
+ImageSources ImageResolver::resolve(const std::vector<ImageReference>& images,
+                                    const fs::path& markdown_file,
+                                    const fs::path& base_directory) {
+  const fs::path directory = markdown_file.parent_path();
+  const fs::path& base = canonical_base(base_directory);
+  ImageSources sources;
+  for (const ImageReference& image : images) {
+    sources.push_back(resolve_image(image, directory, base));
+    if (!sources.back()) {
+      break;
     }
-    if (!*reference) {
+  }
+  return sources;
+}
+
+// Images are compared with the base by their canonical paths, so the base is
+// made canonical too; one that cannot be resolved is taken as written.
+const fs::path& ImageResolver::canonical_base(const fs::path& base_directory) {
+  auto known = canonical_bases_.find(base_directory);
+  if (known == canonical_bases_.end()) {
+    std::error_code error;
+    fs::path canonical = fs::canonical(base_directory, error);
+    known = canonical_bases_
+                .emplace(base_directory, error ? base_directory.lexically_normal() : canonical)
+                .first;
+  }
+  return known->second;
+}
+
+base::Result<std::string> copy_images(std::string_view markdown,
+                                      const std::vector<ImageReference>& images,
+                                      const ImageSources& sources,
+                                      const fs::path& package_directory, std::uint64_t& total,
+                                      CopyWrite mode) {
+  // Canonical source path to asset reference: a file referred to several
+  // times is copied once.
+  std::unordered_map<std::string, std::string> copied;
+  std::vector<Replacement> replacements;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!sources[i]) {
+      return std::unexpected(sources[i].error());
+    }
+    const std::optional<fs::path>& source = sources[i]->file;
+    if (!source) {
       continue;
     }
-    const ByteRange range = *image.range;
+    auto known = copied.find(source->native());
+    if (known == copied.end()) {
+      std::string reference = asset_reference(*source);
+      if (auto done = copy_tree(*source, package_directory / reference, total, mode); !done) {
+        return std::unexpected(done.error());
+      }
+      known = copied.emplace(source->native(), std::move(reference)).first;
+    }
+    const ByteRange range = *images[i].range;
     const std::string alternative =
         alternative_text(markdown.substr(range.begin, range.end - range.begin));
-    replacements.push_back({range, "![" + alternative + "](" + **reference + ")"});
+    replacements.push_back({range, "![" + alternative + "](" + known->second + ")"});
   }
   return apply(std::string(markdown), std::move(replacements));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/base/error.h"
+#include "core/transfer/markdown_images.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace twe::transfer {
 
@@ -31,12 +35,41 @@ base::Result<std::string> import_images(std::string_view markdown,
                                         const std::filesystem::path& base_directory,
                                         const std::filesystem::path& package_directory,
                                         std::uint64_t& total);
-// The same, writing the copies as `mode` says.
-base::Result<std::string> import_images(std::string_view markdown,
-                                        const std::filesystem::path& markdown_file,
-                                        const std::filesystem::path& base_directory,
-                                        const std::filesystem::path& package_directory,
-                                        std::uint64_t& total, CopyWrite mode);
+// Where an image element leads, as far as the files tell before anything is
+// copied: nowhere for a web or inline-data address, which stays as written,
+// else the canonical path of the regular file to copy.
+struct ImageSource {
+  std::optional<std::filesystem::path> file;
+};
+
+// The image elements of a text in order, each checked against the files, up
+// to the first that cannot be localised, which ends the list with its error.
+using ImageSources = std::vector<base::Result<ImageSource>>;
+
+// Checks the image elements of texts against the files they refer to. It
+// only looks at files, so it may run ahead of the copying; each base
+// directory is made canonical once.
+class ImageResolver {
+public:
+  ImageSources resolve(const std::vector<ImageReference>& images,
+                       const std::filesystem::path& markdown_file,
+                       const std::filesystem::path& base_directory);
+
+private:
+  const std::filesystem::path& canonical_base(const std::filesystem::path& base_directory);
+
+  std::map<std::filesystem::path, std::filesystem::path> canonical_bases_;
+};
+
+// The rest of import_images: copies the files of `sources`, the resolved
+// `images` of `markdown`, into `package_directory`/assets, writing them as
+// `mode` says, and returns the rewritten text; the first error in `sources`
+// ends it when the copying gets there.
+base::Result<std::string> copy_images(std::string_view markdown,
+                                      const std::vector<ImageReference>& images,
+                                      const ImageSources& sources,
+                                      const std::filesystem::path& package_directory,
+                                      std::uint64_t& total, CopyWrite mode);
 
 // Copies the regular file or directory tree at `source` to `destination`,
 // creating missing directories; files are written as `mode` says. Each

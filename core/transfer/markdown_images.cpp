@@ -1,6 +1,7 @@
 #include "core/transfer/markdown_images.h"
 
 #include "core/transfer/math_extension.h"
+#include "core/transfer/parse_arena.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -83,15 +84,16 @@ struct Parsed {
   std::set<std::string> footnote_labels;
 };
 
-Parsed parse(std::string_view text) {
-  const SourceLines lines(text);
+// `lines` are those of `text`; `memory` serves the parser.
+Parsed parse(std::string_view text, const SourceLines& lines, cmark_mem* memory) {
   FootnoteLabels labels{&lines, {}};
   cmark_syntax_extension* observer = cmark_syntax_extension_new("twe-footnote-labels");
   cmark_syntax_extension_set_open_block_func(observer, observe_line);
   cmark_syntax_extension_set_private(observer, &labels, nullptr);
-  MathExtension math;
+  MathExtension math(memory);
 
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES);
+  cmark_parser* parser =
+      cmark_parser_new_with_mem(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES, memory);
   cmark_parser_attach_syntax_extension(parser, observer);
   cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension("table"));
   cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension("strikethrough"));
@@ -205,6 +207,17 @@ struct Found {
   ImageReference reference;
 };
 
+bool holds_image(cmark_node* block) {
+  cmark_iter* iter = cmark_iter_new(block);
+  bool found = false;
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && !found;
+       event = cmark_iter_next(iter)) {
+    found = cmark_node_get_type(cmark_iter_get_node(iter)) == CMARK_NODE_IMAGE;
+  }
+  cmark_iter_free(iter);
+  return found;
+}
+
 std::vector<ImageReference> collect(const Parsed& parsed, const SourceLines& lines,
                                     std::size_t text_size) {
   std::unordered_map<cmark_node*, std::vector<MathSpan>> math;
@@ -219,7 +232,14 @@ std::vector<ImageReference> collect(const Parsed& parsed, const SourceLines& lin
     if (event != CMARK_EVENT_ENTER || !contains_inlines(block)) {
       continue;
     }
-    const BlockImages images = locate_images(block, lines, math[block]);
+    cmark_iter_reset(iter, block, CMARK_EVENT_EXIT);
+    // Tracing positions is the costly part; most blocks have nothing to trace.
+    if (!holds_image(block)) {
+      continue;
+    }
+    const auto formulas = math.find(block);
+    const BlockImages images = locate_images(
+        block, lines, formulas == math.end() ? std::span<const MathSpan>() : formulas->second);
     const auto attributes = cmark_node_get_type(block) == CMARK_NODE_HEADING
                                 ? attribute_block(lines, images.last_line)
                                 : std::nullopt;
@@ -231,7 +251,6 @@ std::vector<ImageReference> collect(const Parsed& parsed, const SourceLines& lin
       const char* url = cmark_node_get_url(image.node);
       found.push_back({images.first_line, {url ? url : "", image.range}});
     }
-    cmark_iter_reset(iter, block, CMARK_EVENT_EXIT);
   }
   cmark_iter_free(iter);
   // Footnote definitions come last in the parser's tree; the text's order
@@ -249,19 +268,32 @@ std::vector<ImageReference> collect(const Parsed& parsed, const SourceLines& lin
 } // namespace
 
 std::vector<ImageReference> find_image_references(std::string_view markdown) {
+  // The parser makes an image only where "!" directly precedes "[" in a
+  // block's content, and that content is the text with container markers and
+  // indentation removed at line starts, so such a pair is always in the text.
+  if (markdown.find("![") == std::string_view::npos) {
+    return {};
+  }
+  return parse_image_references(markdown);
+}
+
+std::vector<ImageReference> parse_image_references(std::string_view markdown) {
   const std::lock_guard lock(parse_mutex);
+  // Declared before the trees, so that it goes after them.
+  const ParseArena arena(markdown.size());
   cmark_gfm_core_extensions_ensure_registered();
   std::string text(markdown);
-  Parsed parsed = parse(text);
+  SourceLines lines(text);
+  Parsed parsed = parse(text, lines, arena.memory());
   for (int from = 1;;) {
-    const SourceLines lines(text);
     const auto block = metadata_block(parsed.document.get(), lines, from);
     if (!block) {
       break;
     }
     mask_metadata(text, lines, *block);
     from = block->last + 1;
-    parsed = parse(text);
+    lines = SourceLines(text);
+    parsed = parse(text, lines, arena.memory());
   }
   // The parser drops footnote definitions that nothing refers to; a line of
   // references after the text keeps them all.
@@ -271,9 +303,10 @@ std::vector<ImageReference> find_image_references(std::string_view markdown) {
       text += "[^" + label + "] ";
     }
     text += "\n";
-    parsed = parse(text);
+    lines = SourceLines(text);
+    parsed = parse(text, lines, arena.memory());
   }
-  return collect(parsed, SourceLines(text), markdown.size());
+  return collect(parsed, lines, markdown.size());
 }
 
 } // namespace twe::transfer

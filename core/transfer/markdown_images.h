@@ -24,6 +24,10 @@ struct ImageReference {
 // ("---" … "---" or "...", "+++" … "+++") and inline and display mathematics
 // reports them: image syntax inside code, raw HTML, formulas, metadata blocks
 // and heading attribute blocks does not count, reference-style images do.
+// A text without "![" has none and is not parsed.
 std::vector<ImageReference> find_image_references(std::string_view markdown);
+
+// The same, always parsing the text.
+std::vector<ImageReference> parse_image_references(std::string_view markdown);
 
 } // namespace twe::transfer

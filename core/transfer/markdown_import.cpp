@@ -4,15 +4,17 @@
 #include "core/library/free_name.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/library/text_file.h"
 #include "core/transfer/image_localisation.h"
 #include "core/transfer/import_list.h"
+#include "core/transfer/import_reader.h"
 #include "core/transfer/publish.h"
 #include "core/transfer/stage.h"
+#include "core/transfer/stage_flusher.h"
 #include "core/transfer/staged_files.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <set>
 
 namespace twe::transfer {
@@ -61,19 +63,41 @@ base::Result<std::string> file_stem(const fs::path& file) {
   return stem;
 }
 
-// Staged files stay invisible until they are published, so they are written
-// without a flush each; the whole stage is flushed once before publishing,
-// which makes them as durable as atomic writes would.
-base::Status stage_note(const ImportItem& item, const fs::path& notebook, std::uint64_t& total) {
+// Makes the package directory for `stem` in `folder` at the first of the
+// names `stem`, "stem 2", ... at which nothing exists. Only this import
+// writes in its stage, and only directories, so making one fails with EEXIST
+// exactly where something exists.
+base::Result<std::string> make_package(const fs::path& folder, std::string_view stem) {
+  for (std::size_t n = 1;; ++n) {
+    std::string name = library::name_candidate(stem, n);
+    if (::mkdir((folder / name).c_str(), 0777) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) {
+      return base::fail_last_os();
+    }
+  }
+}
+
+// Adds the file's size to `total`; checked before the file's text is used.
+base::Status count_size(const fs::path& file, std::uint64_t& total) {
   struct stat status;
-  if (::stat(item.file.c_str(), &status) != 0) {
+  if (::stat(file.c_str(), &status) != 0) {
     return base::fail_last_os();
   }
   total += static_cast<std::uint64_t>(status.st_size);
   if (total > byte_budget) {
     return base::fail("导入内容超过 256 MB");
   }
-  auto text = library::read_utf8_file(item.file);
+  return {};
+}
+
+// Staged files stay invisible until they are published, so they are written
+// without a flush each; the whole stage is flushed before publishing, which
+// makes them as durable as atomic writes would.
+base::Status stage_note(const ImportItem& item, const ImportText& read, const fs::path& notebook,
+                        std::uint64_t& total) {
+  const auto& text = read.text;
   if (!text) {
     return std::unexpected(text.error());
   }
@@ -86,18 +110,22 @@ base::Status stage_note(const ImportItem& item, const fs::path& notebook, std::u
     return std::unexpected(stem.error());
   }
   const fs::path folder = notebook / *parent;
-  const std::string name = library::free_name(folder, *stem);
-  const fs::path package = folder / name;
-  for (const fs::path& dir : {package, package / "assets", package / "versions"}) {
+  auto name = make_package(folder, *stem);
+  if (!name) {
+    return std::unexpected(name.error());
+  }
+  const fs::path package = folder / *name;
+  for (const fs::path& dir : {package / "assets", package / "versions"}) {
     if (::mkdir(dir.c_str(), 0777) != 0) {
       return base::fail_last_os();
     }
   }
-  auto localised = import_images(*text, item.file, item.base, package, total, CopyWrite::Staged);
+  auto localised =
+      copy_images(*text, read.images, read.sources, package, total, CopyWrite::Staged);
   if (!localised) {
     return std::unexpected(localised.error());
   }
-  const fs::path text_file = package / (base::utf8_lossy(name) + ".md");
+  const fs::path text_file = package / (base::utf8_lossy(*name) + ".md");
   if (auto written = write_staged_file(text_file, *localised, Existing::Refuse); !written) {
     return written;
   }
@@ -122,9 +150,14 @@ base::Status stage_notes(const std::vector<ImportItem>& list, const fs::path& no
       return created;
     }
   }
+  ImportReader reader(list);
   std::uint64_t total = 0;
-  for (const ImportItem& item : list) {
-    if (auto staged = stage_note(item, notebook, total); !staged) {
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    const ImportItem& item = list[index];
+    if (auto counted = count_size(item.file, total); !counted) {
+      return counted;
+    }
+    if (auto staged = stage_note(item, reader.take(index), notebook, total); !staged) {
       return staged;
     }
   }
@@ -170,13 +203,17 @@ base::Result<TransferResult> import_markdown(const std::vector<std::string>& cho
   if (list.empty()) {
     return base::fail("所选内容中没有 Markdown 文件");
   }
+  auto flusher = StageFlusher::start(stage->path());
+  if (!flusher) {
+    return std::unexpected(flusher.error());
+  }
   const fs::path notebook = stage->path() / "notebook";
   if (auto staged = stage_notes(list, notebook); !staged) {
     return std::unexpected(staged.error());
   }
-  // One flush of the stage's file system makes every staged file durable
-  // before any of them becomes visible in the library.
-  if (auto flushed = flush_file_system(stage->path()); !flushed) {
+  // The last flush makes every staged file durable before any of them
+  // becomes visible in the library.
+  if (auto flushed = flusher->finish(); !flushed) {
     return std::unexpected(flushed.error());
   }
   if (auto published = publish_all(notebook, *target); !published) {

@@ -8,18 +8,22 @@
 
 namespace twe::transfer {
 
+// A plain loop: find_first_of with a set of two looks each byte up in the set.
 SourceLines::SourceLines(std::string_view text) : text_(text) {
+  const std::size_t size = text.size();
   std::size_t at = 0;
   while (true) {
-    const std::size_t end = text.find_first_of("\r\n", at);
+    std::size_t end = at;
+    while (end < size && text[end] != '\n' && text[end] != '\r') {
+      ++end;
+    }
     starts_.push_back(at);
-    if (end == std::string_view::npos) {
-      ends_.push_back(text.size());
+    ends_.push_back(end);
+    if (end == size) {
       return;
     }
-    ends_.push_back(end);
-    at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    if (at == text.size()) {
+    at = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
+    if (at == size) {
       return;
     }
   }
@@ -544,6 +548,13 @@ private:
 
 BlockImages locate_images(cmark_node* block, const SourceLines& lines,
                           std::span<const MathSpan> math) {
+  // Without inlines there is no image, and the content may be unreadable: the
+  // parser leaves the buffer of a block it never wrote to, such as an empty
+  // heading, allocated but unterminated.
+  if (cmark_node_first_child(block) == nullptr) {
+    const int line = start_line(block);
+    return {line, line, {}};
+  }
   Layout layout = layout_of(block, lines);
   BlockImages result{layout.first_line, layout.last_line, {}};
   BlockWalk walk(std::move(layout), math);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace twe::transfer {
 namespace {
@@ -68,6 +69,7 @@ std::optional<std::size_t> match_formula(std::string_view text, std::size_t at) 
 }
 
 struct MathExtension::State {
+  cmark_mem* memory;
   std::vector<MathSpan> spans;
   // The block whose inlines are being parsed and its content as the inline
   // parser sees it: without trailing white space.
@@ -76,6 +78,16 @@ struct MathExtension::State {
 };
 
 namespace {
+
+// Whether `parent` may hold a formula node: table cells refuse inline types
+// that they do not know. The parser appends the node itself.
+bool takes_formula(cmark_node* parent, cmark_node* formula) {
+  if (!cmark_node_append_child(parent, formula)) {
+    return false;
+  }
+  cmark_node_unlink(formula);
+  return true;
+}
 
 // The parser offers every character that it does not handle itself.
 cmark_node* match_inline(cmark_syntax_extension* self, cmark_parser*, cmark_node* parent,
@@ -98,8 +110,17 @@ cmark_node* match_inline(cmark_syntax_extension* self, cmark_parser*, cmark_node
   if (!end) {
     return nullptr;
   }
-  cmark_node* node = cmark_node_new_with_mem(formula_type(), cmark_get_default_mem_allocator());
-  state.spans.push_back({node, parent, cmark_inline_parser_get_line(inline_parser), at, *end});
+  cmark_mem* mem = state.memory;
+  cmark_node* node = cmark_node_new_with_mem(formula_type(), mem);
+  if (takes_formula(parent, node)) {
+    state.spans.push_back({node, parent, cmark_inline_parser_get_line(inline_parser), at, *end});
+  } else {
+    // The parser would drop the refused node without freeing it. As literal
+    // text the formula still keeps the syntax inside it from being read.
+    cmark_node_free(node);
+    node = cmark_node_new_with_mem(CMARK_NODE_TEXT, mem);
+    cmark_node_set_literal(node, std::string(state.content.substr(at, *end - at)).c_str());
+  }
   cmark_inline_parser_set_offset(inline_parser, static_cast<int>(*end));
   return node;
 }
@@ -110,12 +131,13 @@ void free_state(cmark_mem*, void* state) {
 
 } // namespace
 
-MathExtension::MathExtension() : extension_(cmark_syntax_extension_new("twe-math")) {
+MathExtension::MathExtension(cmark_mem* memory)
+    : extension_(cmark_syntax_extension_new("twe-math")) {
   cmark_mem* mem = cmark_get_default_mem_allocator();
   cmark_syntax_extension_set_match_inline_func(extension_, match_inline);
   cmark_syntax_extension_set_special_inline_chars(
       extension_, cmark_llist_append(mem, nullptr, reinterpret_cast<void*>(std::uintptr_t{'$'})));
-  cmark_syntax_extension_set_private(extension_, new State, free_state);
+  cmark_syntax_extension_set_private(extension_, new State{memory, {}, nullptr, {}}, free_state);
 }
 
 MathExtension::~MathExtension() {

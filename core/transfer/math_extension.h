@@ -30,11 +30,14 @@ struct MathSpan {
 };
 
 // An inline syntax extension that makes every formula one node whose content
-// is not parsed, found left to right like a code span. It records the spans
-// it found in the order it found them. One object serves one parse.
+// is not parsed, found left to right like a code span; in a table cell, which
+// takes no such node, one literal text node. It records the spans of the
+// formula nodes in the order it found them. One object serves one parse.
 class MathExtension {
 public:
-  MathExtension();
+  // `memory` must be that of the parser it is attached to: a parser only
+  // adopts nodes made with its own allocator.
+  explicit MathExtension(cmark_mem* memory);
   ~MathExtension();
   MathExtension(const MathExtension&) = delete;
   MathExtension& operator=(const MathExtension&) = delete;

@@ -203,5 +203,46 @@ TEST(MarkdownImages, TextWithoutImages) {
   EXPECT_TRUE(find_image_references("plain [link](a.png) and <img src=\"a.png\">").empty());
 }
 
+// A text without "![" is not parsed at all. The parser agrees that none of
+// these texts, which come close to image syntax in other ways, holds an
+// image; texts with the pair take the same way through the parser.
+TEST(MarkdownImages, TextsWithoutTheImageMarkerAreSkippedAlike) {
+  const std::string texts[] = {
+      "!\n[a](a.png)\n",
+      "! [a](a.png)\n",
+      "!\r\n[a](a.png)\r\n",
+      "!\\[a](a.png)\n",
+      "&#33;[a](a.png) &excl;[b](b.png)\n",
+      "!&#91;a](a.png)\n",
+      "> !\n> [a](a.png)\n",
+      "- !\n  [a](a.png)\n",
+      "| x ! | [a](a.png) |\n|---|---|\n| !\\|[b](b.png) | ! |\n",
+      "!`[a](a.png)` !<span>[b](b.png)</span> $!$[c](c.png)\n",
+      "<img src=\"a.png\"> <IMG SRC=a.png>\n",
+      "[a]: a.png\n\n!\n[a]\n",
+      "x[^!] [a](a.png)\n\n[^!]: note\n\n[^u]: unused !\n",
+      "---\ntitle: !\n---\n[a](a.png)\n",
+      "\t!\t[a](a.png)\n",
+      "!\0[a](a.png)\n"s,
+      "trailing !",
+      "![a](a.png)\n",
+      "`![a](a.png)` <!-- ![b](b.png) -->\n",
+      "[^n]: ![f](f.png)\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const auto found = find_image_references(text);
+    const auto parsed = parse_image_references(text);
+    if (text.find("![") == std::string::npos) {
+      EXPECT_TRUE(parsed.empty());
+    }
+    ASSERT_EQ(found.size(), parsed.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].destination, parsed[i].destination);
+      EXPECT_EQ(found[i].range, parsed[i].range);
+    }
+  }
+}
+
 } // namespace
 } // namespace twe::transfer
