@@ -198,8 +198,7 @@ base::Result<std::string> import_images(std::string_view markdown, const fs::pat
 }
 
 ImageSources ImageResolver::resolve(const std::vector<ImageReference>& images,
-                                    const fs::path& markdown_file,
-                                    const fs::path& base_directory) {
+                                    const fs::path& markdown_file, const fs::path& base_directory) {
   const fs::path directory = markdown_file.parent_path();
   const fs::path& base = canonical_base(base_directory);
   ImageSources sources;

@@ -120,8 +120,7 @@ base::Status stage_note(const ImportItem& item, const ImportText& read, const fs
       return base::fail_last_os();
     }
   }
-  auto localised =
-      copy_images(*text, read.images, read.sources, package, total, CopyWrite::Staged);
+  auto localised = copy_images(*text, read.images, read.sources, package, total, CopyWrite::Staged);
   if (!localised) {
     return std::unexpected(localised.error());
   }
