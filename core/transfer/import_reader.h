@@ -44,6 +44,8 @@ public:
   ImportText take(std::size_t index);
 
 private:
+  static constexpr std::size_t no_wait = SIZE_MAX;
+
   ImportText read(const ImportItem& item);
   void read_ahead(const std::stop_token& stop);
 
@@ -53,8 +55,6 @@ private:
   std::mutex mutex_;
   std::condition_variable_any changed_;
   std::vector<std::optional<ImportText>> ready_;
-  static constexpr std::size_t no_wait = SIZE_MAX;
-
   // Files handed to the caller, and how far the thread got.
   std::size_t taken_ = 0;
   std::size_t read_ = 0;

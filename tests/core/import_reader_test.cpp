@@ -45,6 +45,7 @@ TEST_F(ImportReaderTest, GivesEveryFileInOrderAsReadingItWouldGive) {
   texts[7] = "\xff\xfe";
   const auto list = files(names, texts);
   fs::remove(list[9].file);
+  test::write_bytes(home_.path() / "chosen/p0.png", "PNG");
 
   ImportReader reader(list);
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -63,8 +64,18 @@ TEST_F(ImportReaderTest, GivesEveryFileInOrderAsReadingItWouldGive) {
     ASSERT_TRUE(read.text) << read.text.error().text();
     EXPECT_EQ(*read.text, texts[i]);
     ASSERT_EQ(read.images.size(), i == 5 ? 0u : 1u);
+    ASSERT_EQ(read.sources.size(), read.images.size());
     if (i != 5) {
-      EXPECT_EQ(read.images[0].destination, "p" + std::to_string(i) + ".png");
+      const std::string image = "p" + std::to_string(i) + ".png";
+      EXPECT_EQ(read.images[0].destination, image);
+      // Resolved against the file's own folder: only p0.png is there.
+      if (i == 0) {
+        ASSERT_TRUE(read.sources[0]) << read.sources[0].error().text();
+        EXPECT_EQ(read.sources[0]->file, fs::canonical(home_.path() / "chosen" / image));
+      } else {
+        ASSERT_FALSE(read.sources[0]);
+        EXPECT_EQ(read.sources[0].error().text(), "图片不存在：" + image);
+      }
     }
   }
 }
