@@ -54,16 +54,17 @@ describe('desktop app', () => {
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
-  it('opens the main window on the embedded interface, which reaches the core', async () => {
+  it('opens the main window on the embedded interface, which shows the library', async () => {
     const notebooks = path.join(home, '.local/share/TarnwickEditor/Notebooks');
     const shown = await waitFor(
       async () =>
         (await session.execute(
-          'const e = document.querySelector("[data-testid=notebooks-root]"); return e && e.textContent;',
-        )) as string | null,
-      'the notebooks root on the page',
+          'const rows = [...document.querySelectorAll(".tw-sidebar [data-tw-tree-target]")];' +
+            'return rows.length ? rows.map((e) => e.dataset.treePath) : null;',
+        )) as string[] | null,
+      'the library in the sidebar',
     );
-    expect(shown).toBe(notebooks);
+    expect(shown.slice(0, 2)).toEqual(['开始使用', '开始使用/从这里开始']);
     expect(await session.request('GET', '/url')).toBe('twe://app/index.html');
     expect(await session.request('GET', '/title')).toBe('TarnwickEditor');
 

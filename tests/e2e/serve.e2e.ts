@@ -31,7 +31,7 @@ async function libraryListing(): Promise<string[]> {
 }
 
 describe('the page in Chromium', () => {
-  it('shows the notebooks root of the temporary home', async () => {
+  it('shows the library of the temporary home', async () => {
     const page = await browser.newPage();
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -39,10 +39,8 @@ describe('the page in Chromium', () => {
     const response = await page.goto(host.url);
     expect(response?.status()).toBe(200);
     expect(await page.title()).toBe('TarnwickEditor');
-    const root = page.getByTestId('notebooks-root');
-    await root.waitFor();
-    expect(await root.textContent()).toBe(path.join(host.home, '.local', 'share', 'TarnwickEditor', 'Notebooks'));
-    expect(await page.getByTestId('error').count()).toBe(0);
+    await page.locator('.tw-sidebar [data-tree-path="开始使用/从这里开始"]').waitFor();
+    expect(await page.locator('.tw-banner').count()).toBe(0);
     await page.screenshot({ path: path.join(repoRoot, 'build', 'e2e-serve.png') });
     expect(pageErrors).toEqual([]);
     await page.close();
@@ -51,7 +49,7 @@ describe('the page in Chromium', () => {
   it('gets an unknown command back as an error string, authorised by the cookie alone', async () => {
     const page = await browser.newPage();
     await page.goto(host.url);
-    await page.getByTestId('notebooks-root').waitFor();
+    await page.locator('.tw-shell').waitFor();
 
     const replies = await page.evaluate(async () => {
       const call = async (command: string) => {

@@ -1,7 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './shell/App';
 import { startBridge } from './shell/bridge';
+import { App } from './shell/App';
+import './styles/index.css';
 
 startBridge();
 

@@ -199,6 +199,10 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
   }
   if (route == "/asset")
     return self->serve_asset(message, query);
+  // The open windows of this host are the pages whose event stream is open.
+  if (route == "/windows")
+    return respond(message, SOUP_STATUS_OK, "application/json",
+                   nlohmann::json(self->streams_.labels()).dump());
   self->serve_interface(message, path, query);
 }
 

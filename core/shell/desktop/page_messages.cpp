@@ -59,6 +59,8 @@ void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::st
                     });
     return;
   }
+  if (type == "window-labels")
+    return reply.resolve(nlohmann::json(windows.labels()).dump());
   if (type == "open-url")
     return open_address(message, std::move(reply));
   if (type == "dialog-open" || type == "dialog-save") {

@@ -1,30 +1,24 @@
-import { useEffect, useState } from 'react';
-import { invoke } from './bridge';
+import { useEffect } from 'react';
+import { appStore } from './app-store';
+import { bootstrapPage } from './page';
+import { Shell } from './Shell';
 
+/** Loads the library once, then opens the page a detached window was started for. */
 export function App() {
-  const [root, setRoot] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-
   useEffect(() => {
     let live = true;
-    invoke<string>('library_root_path').then(
-      (path) => live && setRoot(path),
-      (message: string) => live && setError(message),
-    );
+    void appStore
+      .getState()
+      .bootstrap()
+      .then(() => {
+        const page = bootstrapPage(window.location.search);
+        if (live && page !== null) {
+          void appStore.getState().select(page);
+        }
+      });
     return () => {
       live = false;
     };
   }, []);
-
-  return (
-    <main>
-      <h1>TarnwickEditor</h1>
-      {root !== null && <p data-testid="notebooks-root">{root}</p>}
-      {error !== null && (
-        <p role="alert" data-testid="error">
-          {error}
-        </p>
-      )}
-    </main>
-  );
+  return <Shell />;
 }

@@ -145,6 +145,13 @@ describe('desktop transport', () => {
     ]);
   });
 
+  it('asks the core for the labels of the open windows', async () => {
+    const { win, messages } = desktopWindow(async () => '["main","content-lq2-ab12"]');
+    const bridge = await loadBridge(win);
+    await expect(bridge.windowLabels()).resolves.toEqual(['main', 'content-lq2-ab12']);
+    expect(messages).toEqual([{ type: 'window-labels' }]);
+  });
+
   it('rejects open-url with the core message string', async () => {
     const { win } = desktopWindow(() => Promise.reject({ message: 'refused address' }));
     const bridge = await loadBridge(win);
@@ -292,6 +299,23 @@ describe('browser transport', () => {
 
     expect(changed).toEqual([{ from: 'a', to: 'b', kind: 'notebook' }]);
     expect(FakeEventSource.opened).toHaveLength(1);
+  });
+
+  it.each([
+    ['the labels', async () => Response.json(['main', 'content-1', 7]), ['main', 'content-1']],
+    ['no array', async () => Response.json({ labels: [] }), []],
+  ])('lists the open windows from the host: %s', async (_kind, respond, expected) => {
+    const { win, calls } = browserWindow('?token=t', respond);
+    const bridge = await loadBridge(win);
+    await expect(bridge.windowLabels()).resolves.toEqual(expected);
+    expect(calls[0]?.url).toBe('/windows');
+    expect(calls[0]?.init.headers).toMatchObject({ 'X-Twe-Token': 't' });
+  });
+
+  it('rejects the window list with the status when the host refuses', async () => {
+    const { win } = browserWindow('', async () => new Response('forbidden', { status: 403 }));
+    const bridge = await loadBridge(win);
+    await expect(bridge.windowLabels()).rejects.toBe('HTTP 403');
   });
 
   it('builds asset URLs with the whole path encoded as one query value', async () => {

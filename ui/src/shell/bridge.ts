@@ -58,3 +58,7 @@ export function saveDialog(options: SaveDialogOptions = {}): Promise<string | nu
 export function openUrl(url: string): Promise<void> {
   return textual(() => transport().openUrl(url));
 }
+
+export function windowLabels(): Promise<string[]> {
+  return textual(() => transport().windowLabels());
+}

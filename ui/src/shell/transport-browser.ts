@@ -85,5 +85,13 @@ export function createBrowserTransport(win: BrowserWindow): Transport {
       }
       win.open(url, '_blank', 'noopener');
     },
+    async windowLabels() {
+      const response = await win.fetch('/windows', { headers, credentials: 'same-origin' });
+      if (response.status !== 200) {
+        throw new Error(`HTTP ${response.status}`);
+      }
+      const labels: unknown = await response.json();
+      return Array.isArray(labels) ? labels.filter((label): label is string => typeof label === 'string') : [];
+    },
   };
 }

@@ -61,5 +61,6 @@ export function createDesktopTransport(win: DesktopWindow): Transport {
     async openUrl(url) {
       await call({ type: 'open-url', url });
     },
+    windowLabels: () => call({ type: 'window-labels' }) as Promise<string[]>,
   };
 }

@@ -28,4 +28,6 @@ export interface Transport {
   openDialog(options: OpenDialogOptions): Promise<string | string[] | null>;
   saveDialog(options: SaveDialogOptions): Promise<string | null>;
   openUrl(url: string): Promise<void>;
+  /** Labels of every open window of the application, this one included. */
+  windowLabels(): Promise<string[]>;
 }

@@ -1,0 +1,52 @@
+// Shared pieces of the interface benchmarks: Chromium from Debian, a static server on loopback,
+// medians and the ratio line every benchmark prints.
+import { createReadStream, statSync } from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+
+export const repoRoot = path.resolve(import.meta.dirname, '../..');
+const uiRequire = createRequire(path.join(repoRoot, 'ui', 'package.json'));
+export const { chromium } = uiRequire('playwright-core');
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+}
+
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+export function report(name, ours, reference, goal, unit) {
+  const ratio = ours / reference;
+  console.log(`bench ${name}: ratio ${ratio.toFixed(3)} (goal <= ${goal})`);
+  console.log(`  ours ${ours.toFixed(1)} ${unit}, reference ${reference.toFixed(1)} ${unit}`);
+  return ratio <= goal;
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
+
+/** Serves a directory on 127.0.0.1; resolves to { origin, close }. */
+export function serveDirectory(root) {
+  const server = http.createServer((request, response) => {
+    const file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (!file.startsWith(root) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      resolve({ origin: `http://127.0.0.1:${port}`, close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}

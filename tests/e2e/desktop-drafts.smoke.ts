@@ -1,0 +1,102 @@
+import { readFileSync, readdirSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { type Session, startSession } from './webdriver';
+
+const repoRoot = path.resolve(import.meta.dirname, '../..');
+const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
+const NOTE = '工作与计划/每周计划';
+
+async function waitFor<T>(probe: () => Promise<T | null | undefined | false>, what: string, timeoutMs = 20_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe().catch(() => null);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+/** The app processes started under this HOME. */
+function appPids(home: string): number[] {
+  const pids: number[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
+      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (command === binary && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  return pids;
+}
+
+async function element(session: Session, css: string): Promise<string> {
+  const found = (await session.request('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
+  return Object.values(found)[0] as string;
+}
+
+async function noteText(home: string): Promise<string> {
+  return readFile(path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE, '每周计划.md'), 'utf8');
+}
+
+async function openNote(session: Session): Promise<void> {
+  const rowId = await waitFor(() => element(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
+  await session.request('POST', `/element/${rowId}/click`, {});
+  await waitFor(
+    async () => (await session.execute('const e = document.querySelector(".tw-note__content textarea"); return e && e.value;')) as string,
+    'the note text',
+  );
+}
+
+async function type(session: Session, text: string): Promise<void> {
+  const editor = await element(session, '.tw-note__content textarea');
+  await session.request('POST', `/element/${editor}/value`, { text });
+}
+
+describe('drafts in the desktop app', () => {
+  let home: string;
+  let env: NodeJS.ProcessEnv;
+  let session: Session | undefined;
+
+  beforeAll(async () => {
+    home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-drafts-'));
+    env = { ...process.env, HOME: home };
+    delete env.XDG_DATA_HOME;
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+
+  it('saves typing to disk, and recovers the draft of an app killed before its autosave', async () => {
+    session = await startSession(binary, env);
+    await openNote(session);
+    await type(session, '\n桌面输入');
+    await waitFor(async () => (await noteText(home)).endsWith('\n桌面输入'), 'the typed text on disk', 5000);
+
+    await type(session, '\n被杀前的输入');
+    const typed = (await session.execute('return document.querySelector(".tw-note__content textarea").value')) as string;
+    await new Promise((r) => setTimeout(r, 300));
+    const pids = appPids(home);
+    expect(pids.length).toBeGreaterThan(0);
+    for (const pid of pids) process.kill(pid, 'SIGKILL');
+    await session.close();
+    session = undefined;
+    expect(await noteText(home)).not.toBe(typed);
+
+    session = await startSession(binary, env);
+    await waitFor(
+      async () => (await session!.execute('const p = document.querySelector(".twe-save-problems"); return p && p.textContent;')) as string,
+      'the recovered draft in the problems panel',
+    ).then((text) => expect(text).toContain('发现上次未保存的草稿'));
+    await openNote(session);
+    expect(await session.execute('return document.querySelector(".tw-note__content textarea").value')).toBe(typed);
+    await waitFor(async () => (await noteText(home)) === typed, 'the recovered draft on disk', 5000);
+  });
+});

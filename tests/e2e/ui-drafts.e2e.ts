@@ -1,0 +1,152 @@
+import { existsSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import type { Browser, BrowserContext } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from './chromium';
+import { type ServeHost, startServeHost } from './serve-host';
+import { type AppPage, eventually, fileText, notebooksDir, noteFile, openApp, row } from './ui-page';
+
+let browser: Browser;
+const hosts: ServeHost[] = [];
+const contexts: BrowserContext[] = [];
+
+beforeAll(async () => {
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(async () => {
+  for (const context of contexts.splice(0)) {
+    await context.close();
+  }
+  for (const host of hosts.splice(0)) {
+    await host.stop();
+  }
+});
+
+async function start(options: { home?: string; port?: number } = {}): Promise<ServeHost> {
+  const host = await startServeHost({
+    ...(options.home ? { home: options.home } : {}),
+    ...(options.port ? { args: ['--port', String(options.port)] } : {}),
+  });
+  hosts.push(host);
+  return host;
+}
+
+async function open(host: ServeHost, context?: BrowserContext): Promise<AppPage> {
+  const app = await openApp(browser, host, context ? { context } : {});
+  contexts.push(app.context);
+  return app;
+}
+
+const NOTE = '工作与计划/每周计划';
+
+function editor(app: AppPage) {
+  return app.page.locator('.tw-note__content textarea');
+}
+
+async function openNote(app: AppPage, notePath = NOTE): Promise<void> {
+  await row(app.page, notePath).click();
+  await eventually(async () => (await editor(app).inputValue()).startsWith('# '), 5000, 'the note text');
+}
+
+async function typeAtEnd(app: AppPage, text: string): Promise<void> {
+  await editor(app).focus();
+  await app.page.keyboard.press('Control+End');
+  await app.page.keyboard.type(text);
+}
+
+describe('drafts and saving in the browser host', () => {
+  it('saves typed text to disk within a second of the pause', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    await typeAtEnd(app, '\n周五前完成 review');
+    const paused = Date.now();
+    await eventually(async () => (await fileText(noteFile(host, NOTE)))?.endsWith('\n周五前完成 review'), 1000, 'the text on disk');
+    expect(Date.now() - paused).toBeLessThan(1000);
+    await app.page.locator('.tw-note-statusbar__sync', { hasText: '本地已保存' }).waitFor();
+    expect(app.problems).toEqual([]);
+  });
+
+  it('follows a change made on disk when there are no local edits', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    const changed = '# 每周计划\n\n另一个程序写入的内容\n';
+    await writeFile(noteFile(host, NOTE), changed);
+    await eventually(async () => (await editor(app).inputValue()) === changed, 3000, 'the disk text in the editor');
+    expect(await app.page.locator('.twe-save-problems').count()).toBe(0);
+  });
+
+  it.each([
+    ['使用磁盘版本', 'disk'],
+    ['将草稿另存为副本', 'copy'],
+  ])('offers the conflict choices, and "%s" does what it says', async (button, outcome) => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    const disk = '# 每周计划\n\n外部修改\n';
+    await writeFile(noteFile(host, NOTE), disk);
+    await typeAtEnd(app, '\n本地编辑');
+    const local = await editor(app).inputValue();
+
+    const panel = app.page.locator('.twe-save-problems');
+    await eventually(async () => (await panel.textContent())?.includes('CONFLICT:'), 5000, 'the conflict in the panel');
+    app.page.once('dialog', (dialog) => void dialog.accept());
+    await panel.getByRole('button', { name: button }).first().click();
+
+    await eventually(async () => (await editor(app).inputValue()) === disk, 5000, 'the disk version in the editor');
+    expect(await fileText(noteFile(host, NOTE))).toBe(disk);
+    const copy = '工作与计划/每周计划 冲突副本';
+    if (outcome === 'copy') {
+      await eventually(async () => existsSync(noteFile(host, copy)), 3000, 'the conflict copy on disk');
+      expect(await fileText(noteFile(host, copy))).toBe(local.replace('# 每周计划', '# 每周计划 冲突副本'));
+    } else {
+      expect(existsSync(path.join(notebooksDir(host), copy))).toBe(false);
+    }
+    await eventually(async () => (await panel.count()) === 0, 3000, 'the panel to close');
+  });
+
+  it('recovers and saves the unsaved draft after the host is killed', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    await typeAtEnd(app, '\n未保存的一行');
+    const typed = await editor(app).inputValue();
+    host.kill('SIGKILL');
+    await host.exited;
+    expect(await fileText(noteFile(host, NOTE))).not.toBe(typed);
+
+    // Same port, same origin: the page's local storage is the one the draft went to.
+    const again = await start({ home: host.home, port: host.port });
+    await app.page.goto(again.url);
+    await app.page.locator('.twe-save-problems', { hasText: '发现上次未保存的草稿' }).waitFor();
+    await openNote(app);
+    expect(await editor(app).inputValue()).toBe(typed);
+    await eventually(async () => (await fileText(noteFile(again, NOTE))) === typed, 3000, 'the recovered draft on disk');
+  });
+
+  it('renames the note when its heading changes', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    await editor(app).focus();
+    await app.page.keyboard.press('Control+Home');
+    await app.page.keyboard.press('End');
+    for (let i = 0; i < '每周计划'.length; i++) {
+      await app.page.keyboard.press('Backspace');
+    }
+    await app.page.keyboard.type('本周计划');
+    const renamed = '工作与计划/本周计划';
+    await eventually(async () => existsSync(noteFile(host, renamed)), 3000, 'the renamed package');
+    expect(existsSync(path.join(notebooksDir(host), NOTE))).toBe(false);
+    expect((await fileText(noteFile(host, renamed)))?.startsWith('# 本周计划\n')).toBe(true);
+    await row(app.page, renamed).waitFor();
+    await app.page.locator('.tw-tab.is-active', { hasText: '本周计划' }).waitFor();
+  });
+});

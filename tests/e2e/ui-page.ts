@@ -1,0 +1,111 @@
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { request } from './http-request';
+import { repoRoot, type ServeHost } from './serve-host';
+
+export const screenshotDir = path.join(repoRoot, 'build', 'screens');
+
+export interface AppPage {
+  page: Page;
+  context: BrowserContext;
+  /** Console errors and uncaught exceptions seen so far: a quiet page has none. */
+  problems: string[];
+}
+
+/** Opens the interface of a host in a fresh browser context (its own local storage). */
+export async function openApp(
+  browser: Browser,
+  host: ServeHost,
+  options: { context?: BrowserContext; colorScheme?: 'light' | 'dark'; width?: number } = {},
+): Promise<AppPage> {
+  const context =
+    options.context ??
+    (await browser.newContext({
+      viewport: { width: options.width ?? 1280, height: 800 },
+      colorScheme: options.colorScheme ?? 'light',
+      locale: 'zh-CN',
+    }));
+  const page = await context.newPage();
+  const problems: string[] = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      problems.push(`${message.text()} (${message.location().url})`);
+    }
+  });
+  await page.goto(host.url);
+  await page.locator('.tw-shell').waitFor();
+  return { page, context, problems };
+}
+
+/** The sidebar row of a notebook or note path. */
+export function row(page: Page, treePath: string): Locator {
+  return page.locator(`.tw-sidebar [data-tree-path="${treePath.replaceAll('"', '\\"')}"]`);
+}
+
+export function notebooksDir(host: ServeHost): string {
+  return path.join(host.dataDir, 'Notebooks');
+}
+
+/** The Markdown file of a note path. */
+export function noteFile(host: ServeHost, notePath: string): string {
+  return path.join(notebooksDir(host), notePath, notePath.slice(notePath.lastIndexOf('/') + 1) + '.md');
+}
+
+export async function readOrder(host: ServeHost, notebookPath: string): Promise<{ notebooks: string[]; notes: string[] }> {
+  return JSON.parse(await readFile(path.join(notebooksDir(host), notebookPath, '.order.json'), 'utf8'));
+}
+
+/** Polls until `probe` gives a truthy value, or fails after `timeoutMs`. */
+export async function eventually<T>(probe: () => Promise<T>, timeoutMs: number, what: string): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) {
+        return value;
+      }
+      last = value;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what} (last: ${String(last)})`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+export async function fileText(file: string): Promise<string | null> {
+  try {
+    return await readFile(file, 'utf8');
+  } catch {
+    return null;
+  }
+}
+
+/** Calls a command of the host directly, as another program would. */
+export async function invoke(host: ServeHost, command: string, args: Record<string, unknown>): Promise<{ ok?: unknown; error?: string }> {
+  const reply = await request(host.origin, '/invoke/' + command, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Twe-Window': 'content-e2e-tool', 'X-Twe-Token': host.token },
+    body: JSON.stringify(args),
+  });
+  return JSON.parse(reply.body);
+}
+
+/** Drags with the pointer from the centre of one element to a point of another (fraction of its height). */
+export async function dragTo(page: Page, from: Locator, to: Locator, yFraction: number): Promise<void> {
+  const start = await from.boundingBox();
+  const end = await to.boundingBox();
+  if (!start || !end) {
+    throw new Error('drag source or target is not on screen');
+  }
+  await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2 + 8, { steps: 2 });
+  await page.mouse.move(end.x + end.width / 2, end.y + end.height * yFraction, { steps: 6 });
+  await page.mouse.up();
+}

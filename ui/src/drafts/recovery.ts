@@ -1,0 +1,115 @@
+// Ways out for drafts that cannot be saved where they belong: a conflicting draft becomes a copy
+// beside its note, and the drafts left by windows that are gone become new notes.
+import { t } from '../i18n';
+import { lastSegment } from '../shell/page';
+import { DRAFTS_KEY_PREFIX, draftsKey, type DraftsStore } from './drafts-store';
+
+/** A draft persisted by a window that is no longer open. */
+export interface OrphanDraft {
+  path: string;
+  draft: string;
+  /** The local-storage key it was found under. */
+  storageKey: string;
+}
+
+/** Local storage as recovery reads it: keys are enumerated. Any call may throw. */
+export type RecoveryStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem' | 'key' | 'length'>;
+
+/** What the recovery actions are built on. */
+export interface RecoveryOptions {
+  drafts: Pick<DraftsStore, 'documents' | 'open' | 'useDisk' | 'forget'>;
+  storage: RecoveryStorage | null;
+  /** This window's label. */
+  label: string;
+  /** `copy_note_draft`: creates a note with the title and text beside `path`; resolves with its path. */
+  copyNote(path: string, title: string, content: string): Promise<string>;
+  /** The labels of every open window. */
+  windowLabels(): Promise<string[]>;
+}
+
+/** The recovery actions of one window. */
+export interface Recovery {
+  /** Saves the note's draft as a new note "{name} 冲突副本", then reloads the note from disk; resolves with the new path. */
+  saveCopy(path: string): Promise<string>;
+  /** The unsaved drafts of windows that are no longer open. */
+  listOrphans(): Promise<OrphanDraft[]>;
+  /** Saves an orphan draft as a new note "{name} 恢复草稿" and drops it from its key; resolves with the new path. */
+  recoverOrphan(orphan: OrphanDraft): Promise<string>;
+}
+
+function parsedArray(text: string | null): unknown[] | null {
+  if (text === null) {
+    return null;
+  }
+  try {
+    const value: unknown = JSON.parse(text);
+    return Array.isArray(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+function entryFields(entry: unknown): Record<string, unknown> {
+  return typeof entry === 'object' && entry !== null ? (entry as Record<string, unknown>) : {};
+}
+
+/** Creates the recovery actions of one window. */
+export function createRecovery({ drafts, storage, label, copyNote, windowLabels }: RecoveryOptions): Recovery {
+  return {
+    async saveCopy(path) {
+      const document = drafts.documents.get(path);
+      if (!document) {
+        throw new Error(t('草稿不存在'));
+      }
+      const copy = await copyNote(document.path, t('{0} 冲突副本', lastSegment(document.path)), document.draft);
+      await drafts.open(copy);
+      try {
+        await drafts.useDisk(path);
+      } catch {
+        // The original is gone; its text now lives in the copy.
+        drafts.forget(path);
+      }
+      return copy;
+    },
+
+    async listOrphans() {
+      if (storage === null) {
+        return [];
+      }
+      const open = new Set([label, ...(await windowLabels())].map(draftsKey));
+      const keys: string[] = [];
+      for (let index = 0; index < storage.length; index += 1) {
+        const key = storage.key(index);
+        if (key !== null && key.startsWith(DRAFTS_KEY_PREFIX) && !open.has(key)) {
+          keys.push(key);
+        }
+      }
+      return keys.flatMap((storageKey) =>
+        (parsedArray(storage.getItem(storageKey)) ?? []).flatMap((entry): OrphanDraft[] => {
+          const { path, base, draft } = entryFields(entry);
+          return typeof path === 'string' && typeof draft === 'string' && draft !== base
+            ? [{ path, draft, storageKey }]
+            : [];
+        }),
+      );
+    },
+
+    async recoverOrphan(orphan) {
+      const copy = await copyNote(orphan.path, t('{0} 恢复草稿', lastSegment(orphan.path)), orphan.draft);
+      await drafts.open(copy);
+      const entries = parsedArray(storage?.getItem(orphan.storageKey) ?? null);
+      if (storage !== null && entries !== null) {
+        const rest = entries.filter((entry) => {
+          const { path, draft } = entryFields(entry);
+          return !(path === orphan.path && draft === orphan.draft);
+        });
+        if (rest.length === 0) {
+          storage.removeItem(orphan.storageKey);
+        } else {
+          storage.setItem(orphan.storageKey, JSON.stringify(rest));
+        }
+      }
+      return copy;
+    },
+  };
+}

@@ -1,0 +1,35 @@
+// The note page's hook around its binding to the draft (see note-binding.ts for the rules).
+import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { appStore, useApp } from '../shell/app-store';
+import { platform } from '../shell/bridge';
+import { NoteBinding, type NoteBindingView, type NotePageProps } from './note-binding';
+import { drafts } from './window-drafts';
+
+export interface NoteBindingResult extends NoteBindingView {
+  /** Give every text the editor reports here; the heading is restored and the text staged. */
+  onEdit(text: string): void;
+}
+
+/**
+ * Binds a note page to its draft. Pass the note's path and name, the page's text (the store's
+ * `noteDraft` for the unsplit body; a detached page's own text, null while it loads, with its
+ * `setText`). Returns the save status, the last-saved time and the edit handler. The binding
+ * saves 600 ms after a change and renames the note 900 ms after its heading names a new title.
+ */
+export function useNoteBinding(props: NotePageProps): NoteBindingResult {
+  const [binding] = useState(
+    () => new NoteBinding({ drafts, app: appStore, windowsRules: platform() === 'windows' }),
+  );
+  // The unsplit body counts as loaded only once the store shows its note.
+  const notePath = useApp((state) => state.notePath);
+  const { path, name, text, detached, setText } = props;
+
+  useEffect(() => binding.start(), [binding]);
+  useEffect(() => {
+    binding.update({ path, name, text, detached, ...(setText ? { setText } : {}) });
+  }, [binding, path, name, text, detached, setText, notePath]);
+
+  const view = useSyncExternalStore(binding.subscribe, binding.getView);
+  const onEdit = useCallback((edited: string) => binding.edit(edited), [binding]);
+  return { ...view, onEdit };
+}

@@ -1,0 +1,29 @@
+// This window's application store, wired to the real core and the window's drafts.
+import { useStore } from 'zustand';
+import { drafts } from '../drafts/window-drafts';
+import type { AppState } from './app-state';
+import { createClient } from './client';
+import { call } from './commands';
+import { createAppStore } from './store';
+
+function localStorageOrNull(): Storage | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export const client = createClient(call, drafts);
+
+export const appStore = createAppStore({
+  client,
+  drafts,
+  storage: localStorageOrNull(),
+  uuid: () => crypto.randomUUID(),
+});
+
+/** Reads one part of the store; the component re-renders only when that part changes. */
+export function useApp<T>(selector: (state: AppState) => T): T {
+  return useStore(appStore, selector);
+}

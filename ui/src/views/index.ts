@@ -1,0 +1,2 @@
+export { NoteListPage } from './NoteListPage';
+export { TrashPage } from './TrashPage';
