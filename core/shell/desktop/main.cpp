@@ -115,13 +115,13 @@ int run() {
               [&app](const std::string& label, const std::string& json, PageReply reply) {
                 handle_page_message(*app.dispatcher, *app.windows, label, json, std::move(reply));
               },
-          .close_requested = [&app](const std::string& label) { app.lifecycle->close_requested(label); },
+          .close_requested =
+              [&app](const std::string& label) { app.lifecycle->close_requested(label); },
           .quit_requested = [&app] { app.exit_requested(0); },
           .last_closed = [&app] { app.exit_requested(0); },
       });
   app.tray = std::make_unique<TrayIcon>(
-      [&app](const std::string& id) { handle_menu_event(id, *app.platform, *app.lifecycle); },
-      [&app] { app.lifecycle->toggle_main_window(); });
+      [&app](const std::string& id) { handle_menu_event(id, *app.platform, *app.lifecycle); });
   app.platform = std::make_unique<DesktopPlatform>(*app.windows, *app.tray,
                                                    [&app](int code) { app.exit_requested(code); });
   app.lifecycle = std::make_unique<Lifecycle>(*app.platform);

@@ -19,10 +19,12 @@ struct MenuItem {
 
 } // namespace
 
-TrayIcon::TrayIcon(std::function<void(const std::string&)> activated, std::function<void()> toggle)
-    : activated_(std::move(activated)), toggle_(std::move(toggle)) {}
+TrayIcon::TrayIcon(std::function<void(const std::string&)> activated)
+    : activated_(std::move(activated)) {}
 
-TrayIcon::~TrayIcon() { remove(); }
+TrayIcon::~TrayIcon() {
+  remove();
+}
 
 base::Status TrayIcon::create(const TrayLabels& labels) {
   if (indicator_)
@@ -33,6 +35,7 @@ base::Status TrayIcon::create(const TrayLabels& labels) {
     return base::fail("无法加载托盘图标：" + icon.error().text());
 
   GtkWidget* menu = gtk_menu_new();
+  GtkWidget* show_item = nullptr;
   const std::pair<const char*, const std::string*> items[] = {{"tray-show", &labels.show},
                                                               {"tray-quit", &labels.quit}};
   for (const auto& [id, label] : items) {
@@ -40,12 +43,13 @@ base::Status TrayIcon::create(const TrayLabels& labels) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     GtkWidget* item = gtk_menu_item_new_with_label(label->c_str());
     g_signal_connect_data(
-        item, "activate", G_CALLBACK(+[](GtkMenuItem*, MenuItem* entry) {
-          entry->tray->activated_(entry->id);
-        }),
-        new MenuItem{this, id}, [](gpointer data, GClosure*) { delete static_cast<MenuItem*>(data); },
-        GConnectFlags(0));
+        item, "activate",
+        G_CALLBACK(+[](GtkMenuItem*, MenuItem* entry) { entry->tray->activated_(entry->id); }),
+        new MenuItem{this, id},
+        [](gpointer data, GClosure*) { delete static_cast<MenuItem*>(data); }, GConnectFlags(0));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    if (std::string_view(id) == "tray-show")
+      show_item = item;
   }
   gtk_widget_show_all(menu);
 
@@ -56,8 +60,8 @@ base::Status TrayIcon::create(const TrayLabels& labels) {
   }
   app_indicator_set_title(indicator_, "TarnwickEditor");
   app_indicator_set_menu(indicator_, GTK_MENU(menu));
-  g_signal_connect_swapped(
-      indicator_, "secondary-activate", G_CALLBACK(+[](TrayIcon* self) { self->toggle_(); }), this);
+  // A middle click activates the show / hide item: the indicator has no click signal of its own.
+  app_indicator_set_secondary_activate_target(indicator_, show_item);
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   return {};
 }

@@ -14,9 +14,8 @@ namespace twe::shell::desktop {
 // desktop it exists but shows nowhere.
 class TrayIcon {
 public:
-  // `activated` gets a menu item's id; `toggle` the middle click, since the
-  // item has no left-click signal of its own.
-  TrayIcon(std::function<void(const std::string& id)> activated, std::function<void()> toggle);
+  // `activated` gets a menu item's id; a middle click activates the show / hide item.
+  explicit TrayIcon(std::function<void(const std::string& id)> activated);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
@@ -27,7 +26,6 @@ public:
 
 private:
   std::function<void(const std::string&)> activated_;
-  std::function<void()> toggle_;
   AppIndicator* indicator_ = nullptr;
 };
 
