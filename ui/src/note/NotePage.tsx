@@ -1,27 +1,40 @@
 import { useNoteBinding } from '../drafts';
-import { useApp } from '../shell/app-store';
+import { translateError } from '../i18n';
 import { lastSegment } from '../shell/page';
 import { NoteStatusBar } from './NoteStatusBar';
+import { useNoteText } from './use-note-text';
 
-/** The note page of the unsplit body: the note's text, bound to its draft, and the status bar. */
-export function NotePage() {
-  const notePath = useApp((state) => state.notePath);
-  const noteDraft = useApp((state) => state.noteDraft);
-  const loading = useApp((state) => state.loading);
-  const name = notePath === null ? '' : lastSegment(notePath);
-  const binding = useNoteBinding({ path: notePath, name, text: notePath === null ? null : noteDraft, detached: false });
+/**
+ * The note page: the note's text bound to its draft, and the status bar. Without `detachedPath`
+ * it shows the unsplit body's note (the store's `notePath`); with it, it is a detached page of a
+ * split pane that loads and keeps its own copy of that note.
+ */
+export function NotePage({ detachedPath }: { detachedPath?: string }) {
+  const { path, text, setText, loadError } = useNoteText(detachedPath);
+  const name = path === null ? '' : lastSegment(path);
+  const binding = useNoteBinding({
+    path,
+    name,
+    text,
+    detached: detachedPath !== undefined,
+    ...(setText ? { setText } : {}),
+  });
   return (
     <div className="tw-note-shell">
       <div className="tw-note-shell__row">
         <section className="tw-note">
           <div className="tw-note__body">
             <div className="tw-note__content">
-              {notePath !== null && (
+              {loadError !== null && (
+                <p className="tw-error" role="alert">
+                  {translateError(loadError)}
+                </p>
+              )}
+              {path !== null && text !== null && (
                 <textarea
                   className="tw-note__plain-editor"
-                  value={noteDraft}
+                  value={text}
                   spellCheck={false}
-                  aria-busy={loading}
                   onChange={(event) => binding.onEdit(event.target.value)}
                 />
               )}
@@ -29,7 +42,7 @@ export function NotePage() {
           </div>
         </section>
       </div>
-      {notePath !== null && <NoteStatusBar path={notePath} status={binding.status} lastSaved={binding.lastSaved} />}
+      {path !== null && <NoteStatusBar path={path} status={binding.status} lastSaved={binding.lastSaved} />}
     </div>
   );
 }

@@ -1,0 +1,53 @@
+// The text a note page shows: the store's note of the unsplit body, or, for a detached page in a
+// split pane, its own copy loaded through the drafts store.
+import { useCallback, useEffect, useState } from 'react';
+import { drafts } from '../drafts';
+import { useApp } from '../shell/app-store';
+import { errorText } from '../shell/error-text';
+
+export interface NoteText {
+  path: string | null;
+  /** Null while a detached page loads. */
+  text: string | null;
+  /** Set only for a detached page: the binding changes its text through it. */
+  setText?: (text: string) => void;
+  loadError: string | null;
+}
+
+/** The unsplit body's note when `detachedPath` is undefined, else that note, loaded on its own. */
+export function useNoteText(detachedPath: string | undefined): NoteText {
+  const notePath = useApp((state) => state.notePath);
+  const noteDraft = useApp((state) => state.noteDraft);
+  const [own, setOwn] = useState<{ path: string; text: string } | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const setText = useCallback(
+    (text: string) => {
+      if (detachedPath !== undefined) {
+        setOwn({ path: detachedPath, text });
+      }
+    },
+    [detachedPath],
+  );
+
+  useEffect(() => {
+    if (detachedPath === undefined) {
+      return;
+    }
+    let live = true;
+    setOwn(null);
+    setLoadError(null);
+    drafts.open(detachedPath).then(
+      (text) => live && setOwn({ path: detachedPath, text }),
+      (error: unknown) => live && setLoadError(errorText(error)),
+    );
+    return () => {
+      live = false;
+    };
+  }, [detachedPath]);
+
+  if (detachedPath === undefined) {
+    return { path: notePath, text: notePath === null ? null : noteDraft, loadError: null };
+  }
+  const text = own?.path === detachedPath ? own.text : null;
+  return { path: detachedPath, text, setText, loadError };
+}
