@@ -21,9 +21,13 @@ function BareList({ names }: { names: string[] }) {
   );
 }
 
+// The same distance per frame for both lists (16 rows, less than either visible height), so
+// both take the same number of steps over the same rows.
+const SCROLL_STEP = 16 * 28;
+
 async function scrollThrough(scroller: HTMLElement): Promise<number> {
   const start = performance.now();
-  const step = scroller.clientHeight;
+  const step = SCROLL_STEP;
   for (let top = 0; top < scroller.scrollHeight - scroller.clientHeight; top += step) {
     scroller.scrollTop = top + step;
     await painted();

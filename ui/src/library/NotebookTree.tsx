@@ -1,8 +1,9 @@
 // The notebook tree of the sidebar. Only the rows in view are rendered: the shown tree is
 // flattened into fixed-height rows and windowed against the sidebar's scroll area, so that a
 // library of thousands of notes costs no more than a screenful.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { MouseEvent, RefObject } from 'react';
+import { flushSync } from 'react-dom';
 import { t } from '../i18n';
 import { appStore, useApp } from '../shell/app-store';
 import type { LibraryNote, LibraryNotebook } from '../shell/commands';
@@ -91,11 +92,13 @@ export function NotebookTree({ scrollRef, onNotebookMenu, onNoteMenu, onRename, 
     if (!scroller) {
       return;
     }
-    scroller.addEventListener('scroll', measure, { passive: true });
+    // Rendered before the frame is painted, so that a fast scroll never shows empty rows.
+    const scrolled = () => flushSync(measure);
+    scroller.addEventListener('scroll', scrolled, { passive: true });
     const resize = new ResizeObserver(measure);
     resize.observe(scroller);
     return () => {
-      scroller.removeEventListener('scroll', measure);
+      scroller.removeEventListener('scroll', scrolled);
       resize.disconnect();
     };
   }, [measure, scrollRef]);
@@ -121,7 +124,18 @@ export function NotebookTree({ scrollRef, onNotebookMenu, onNoteMenu, onRename, 
     }
   }, [rows, scrollRef, selectedKey, treeTop]);
 
-  const app = appStore.getState;
+  // Handlers read the latest props through a ref, so the rows can keep stable props and skip
+  // re-rendering when only the window moves.
+  const latest = useRef({ onNotebookMenu, onNoteMenu, onRename });
+  latest.current = { onNotebookMenu, onNoteMenu, onRename };
+  const actions = useMemo<RowActions>(
+    () => ({
+      noteMenu: (note, x, y) => latest.current.onNoteMenu(note, x, y),
+      notebookMenu: (notebook, x, y) => latest.current.onNotebookMenu(notebook, x, y),
+      rename: (request) => latest.current.onRename(request),
+    }),
+    [],
+  );
   const start = Math.min(range.start, rows.length);
   const visible = rows.slice(start, Math.min(range.end, rows.length));
 
@@ -129,88 +143,117 @@ export function NotebookTree({ scrollRef, onNotebookMenu, onNoteMenu, onRename, 
     <div
       ref={treeRef}
       className="tw-tree"
-      style={{ height: rows.length * TREE_ROW_HEIGHT, paddingTop: start * TREE_ROW_HEIGHT }}
+      style={{ height: rows.length * TREE_ROW_HEIGHT }}
       onPointerDown={drag.onPointerDown}
     >
-      {visible.map((row) => {
-        if (row.kind === 'note') {
-          const { note } = row;
+      {/* Moved, not re-laid out, as the window slides: the tree's height never changes on scroll. */}
+      <div className="tw-tree__window" style={{ transform: `translateY(${start * TREE_ROW_HEIGHT}px)` }}>
+        {visible.map((row) => {
+          const path = row.kind === 'note' ? row.note.id : row.notebook.id;
           return (
-            <SidebarRow
-              key={`note:${note.id}`}
-              title={note.title}
-              icon={<LibraryIcon value={note.icon} fallback={NOTE_ICON_FALLBACK} />}
-              indent={row.depth * TREE_INDENT}
-              compact
+            <TreeRowView
+              key={`${row.kind}:${path}`}
+              row={row}
               selected={selectedKey === rowPageKey(row)}
-              className={dropClass(drag.feedback, 'note', note.id)}
-              dragTarget={treeTargetAttributes({
-                kind: 'note',
-                path: note.id,
-                title: note.title,
-                notebookPath: note.notebookPath,
-              })}
-              onClick={() => void app().select({ note: note.id })}
-              onDoubleClick={() => {
-                void app().select({ note: note.id });
-                onRename({ kind: 'note', path: note.id, name: note.title });
-              }}
-              onContextMenu={(event) => menuPoint(event, (x, y) => onNoteMenu(note, x, y))}
+              dropClass={dropClass(drag.feedback, row.kind, path)}
+              actions={actions}
             />
           );
-        }
-        const { notebook, expanded: open } = row;
-        const toggle = () => app().toggleNotebook(notebook.id);
-        return (
-          <SidebarRow
-            key={`notebook:${notebook.id}`}
-            title={notebook.name}
-            icon={
-              <span className="tw-tree-folder">
-                {isExpandable(notebook) ? (
-                  <span
-                    className="tw-tree-chevron"
-                    role="button"
-                    aria-label={open ? t('收起') : t('展开')}
-                    title={open ? t('收起') : t('展开')}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      toggle();
-                    }}
-                    onDoubleClick={(event) => event.stopPropagation()}
-                  >
-                    <Icon name={open ? 'chevron-down' : 'chevron-right'} size={12} />
-                  </span>
-                ) : (
-                  <span className="tw-tree-chevron-spacer" />
-                )}
-                <LibraryIcon value={notebook.icon} size={15} fallback={NOTEBOOK_ICON_FALLBACK} />
-              </span>
-            }
-            indent={row.depth * TREE_INDENT}
-            compact
-            badge={countNotes(notebook)}
-            expanded={isExpandable(notebook) ? open : undefined}
-            selected={selectedKey === rowPageKey(row)}
-            className={dropClass(drag.feedback, 'notebook', notebook.id)}
-            dragTarget={treeTargetAttributes({
-              kind: 'notebook',
-              path: notebook.id,
-              title: notebook.name,
-              parentPath: notebook.parentPath,
-            })}
-            onClick={() => {
-              toggle();
-              void app().select({ notebook: notebook.id });
-            }}
-            onDoubleClick={() => {
-              void app().select({ notebook: notebook.id });
-              onRename({ kind: 'notebook', path: notebook.id, name: notebook.name });
-            }}
-            onContextMenu={(event) => menuPoint(event, (x, y) => onNotebookMenu(notebook, x, y))}
-          />
-        );
-      })}
+        })}
+      </div>
     </div>
   );
 }
+
+interface RowActions {
+  noteMenu: (note: LibraryNote, x: number, y: number) => void;
+  notebookMenu: (notebook: LibraryNotebook, x: number, y: number) => void;
+  rename: (request: RenameRequest) => void;
+}
+
+interface TreeRowViewProps {
+  row: TreeRow;
+  selected: boolean;
+  dropClass: string | undefined;
+  actions: RowActions;
+}
+
+/** One notebook or note row; re-rendered only when its own props change. */
+const TreeRowView = memo(function TreeRowView({ row, selected, dropClass: feedback, actions }: TreeRowViewProps) {
+  const app = appStore.getState;
+  if (row.kind === 'note') {
+    const { note } = row;
+    return (
+      <SidebarRow
+        title={note.title}
+        icon={<LibraryIcon value={note.icon} fallback={NOTE_ICON_FALLBACK} />}
+        indent={row.depth * TREE_INDENT}
+        compact
+        selected={selected}
+        className={feedback}
+        dragTarget={treeTargetAttributes({
+          kind: 'note',
+          path: note.id,
+          title: note.title,
+          notebookPath: note.notebookPath,
+        })}
+        onClick={() => void app().select({ note: note.id })}
+        onDoubleClick={() => {
+          void app().select({ note: note.id });
+          actions.rename({ kind: 'note', path: note.id, name: note.title });
+        }}
+        onContextMenu={(event) => menuPoint(event, (x, y) => actions.noteMenu(note, x, y))}
+      />
+    );
+  }
+  const { notebook, expanded: open } = row;
+  const toggle = () => app().toggleNotebook(notebook.id);
+  return (
+    <SidebarRow
+      title={notebook.name}
+      icon={
+        <span className="tw-tree-folder">
+          {isExpandable(notebook) ? (
+            <span
+              className="tw-tree-chevron"
+              role="button"
+              aria-label={open ? t('收起') : t('展开')}
+              title={open ? t('收起') : t('展开')}
+              onClick={(event) => {
+                event.stopPropagation();
+                toggle();
+              }}
+              onDoubleClick={(event) => event.stopPropagation()}
+            >
+              <Icon name={open ? 'chevron-down' : 'chevron-right'} size={12} />
+            </span>
+          ) : (
+            <span className="tw-tree-chevron-spacer" />
+          )}
+          <LibraryIcon value={notebook.icon} size={15} fallback={NOTEBOOK_ICON_FALLBACK} />
+        </span>
+      }
+      indent={row.depth * TREE_INDENT}
+      compact
+      badge={countNotes(notebook)}
+      expanded={isExpandable(notebook) ? open : undefined}
+      selected={selected}
+      className={feedback}
+      dragTarget={treeTargetAttributes({
+        kind: 'notebook',
+        path: notebook.id,
+        title: notebook.name,
+        parentPath: notebook.parentPath,
+      })}
+      onClick={() => {
+        toggle();
+        void app().select({ notebook: notebook.id });
+      }}
+      onDoubleClick={() => {
+        void app().select({ notebook: notebook.id });
+        actions.rename({ kind: 'notebook', path: notebook.id, name: notebook.name });
+      }}
+      onContextMenu={(event) => menuPoint(event, (x, y) => actions.notebookMenu(notebook, x, y))}
+    />
+  );
+});
