@@ -1,10 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { startBridge } from './shell/bridge';
+import { startPreferences } from './settings';
 import { App } from './shell/App';
 import './styles/index.css';
 
 startBridge();
+// Before the first render, so that the window never shows the wrong theme or font size.
+startPreferences();
 
 const container = document.getElementById('root');
 if (!container) {

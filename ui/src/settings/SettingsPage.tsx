@@ -1,10 +1,49 @@
-import { t } from '../i18n';
+import { useCallback, useState } from 'react';
+import { t, translateError } from '../i18n';
+import { AppearanceSection } from './AppearanceSection';
+import { BrandSection } from './BrandSection';
+import { EditorSection } from './EditorSection';
+import { LanguageSection } from './LanguageSection';
+import { SystemSection } from './SystemSection';
+import { type SettingsTransfer, TransferSection } from './TransferSection';
+import { usePreferences } from './use-preferences';
 
-/** The settings page; its preferences arrive with localisation and settings. */
-export function SettingsPage() {
+export interface SettingsPageProps {
+  /** The transfer runner for backup and restore; without it those buttons are left out. */
+  transfer?: SettingsTransfer | undefined;
+}
+
+/** The settings page: language, workspace identity, appearance, editor, system, backup. */
+export function SettingsPage({ transfer }: SettingsPageProps) {
+  const prefs = usePreferences();
+  const [error, setError] = useState<string | null>(null);
+  const attempt = useCallback((change: () => void) => {
+    try {
+      change();
+      setError(null);
+    } catch (failure) {
+      setError(translateError(failure));
+    }
+  }, []);
+
   return (
-    <section className="twe-page-placeholder">
-      <h1>{t('设置')}</h1>
+    <section className="tw-page twe-settings">
+      <header className="tw-panel-header twe-settings__header">
+        <h1>{t('通用设置')}</h1>
+      </header>
+      <div className="twe-settings__body">
+        {error && (
+          <p className="tw-error" role="alert">
+            {error}
+          </p>
+        )}
+        <LanguageSection onError={setError} />
+        <BrandSection />
+        <AppearanceSection appearance={prefs.appearance} fontSize={prefs.fontSize} attempt={attempt} />
+        <EditorSection theme={prefs.editorTheme} attempt={attempt} />
+        <SystemSection menuBarIcon={prefs.menuBarIcon} onError={setError} />
+        <TransferSection transfer={transfer} />
+      </div>
     </section>
   );
 }

@@ -1,1 +1,9 @@
-export { SettingsPage } from './SettingsPage';
+// The settings folder's one door: the settings page, the preferences and identity other views
+// follow, and the start-up step that applies the appearance before the first render.
+export type { Appearance, EditorTheme } from './prefs';
+export type { Brand } from './brand';
+export { SettingsPage, type SettingsPageProps } from './SettingsPage';
+export type { SettingsTransfer } from './TransferSection';
+export { logoSource, useBrand, useSidebarBrand } from './use-brand';
+export { type EditorPrefs, useEditorPrefs } from './use-editor-prefs';
+export { BRAND_CHANGED_EVENT, PREFS_CHANGED_EVENT, startPreferences } from './window-prefs';

@@ -7,7 +7,7 @@ export function TrashPage() {
   return (
     <section className="twe-page-placeholder">
       <h1>{t('回收站')}</h1>
-      <p>{t('回收站中有 {0} 项。', count)}</p>
+      <p>{t('{0} 项 · 可恢复或彻底删除', count)}</p>
     </section>
   );
 }
