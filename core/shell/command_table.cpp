@@ -42,6 +42,8 @@ constexpr Mode A = Mode::Async;
 // name, arguments, mode, lock, roots, path change
 constexpr std::array kCommands = std::to_array<CommandInfo>({
     {"list_notebooks", {}, S, true, true, false},
+    // A fingerprint of what the listings read, so a page can skip an unchanged library.
+    {"library_revision", {}, S, true, true, false},
     {"read_note", kPath, S, true, false, false},
     {"write_note", kWriteNote, S, true, false, false},
     {"list_note_versions", kPath, S, true, false, false},

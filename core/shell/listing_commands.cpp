@@ -2,6 +2,7 @@
 
 #include "core/library/listing.h"
 #include "core/library/paths.h"
+#include "core/library/revision.h"
 
 namespace twe::shell {
 namespace {
@@ -23,10 +24,15 @@ base::Result<nlohmann::ordered_json> list_notebooks(const Arguments&, const Call
   return records;
 }
 
+base::Result<nlohmann::ordered_json> library_revision(const Arguments&, const CallContext&) {
+  return library::library_revision();
+}
+
 } // namespace
 
 void bind_listing_commands(Dispatcher& dispatcher) {
   dispatcher.bind("list_notebooks", list_notebooks);
+  dispatcher.bind("library_revision", library_revision);
 }
 
 } // namespace twe::shell

@@ -1,5 +1,6 @@
 #include "core/shell/desktop/page_messages.h"
 
+#include "core/shell/content_window.h"
 #include "core/shell/desktop/dialogs.h"
 #include "core/shell/open_address.h"
 #include "core/shell/page_json.h"
@@ -24,6 +25,36 @@ void open_address(const nlohmann::json& message, PageReply reply) {
     g_error_free(error);
     return reply.reject(text);
   }
+  reply.resolve("null");
+}
+
+// A content window is a window of its own on the embedded interface.
+void open_window(Windows& windows, const nlohmann::json& message, PageReply reply) {
+  auto request = read_content_window_request(message);
+  if (!request)
+    return reply.reject(request.error());
+  if (windows.view(request->label))
+    return reply.reject("window `" + request->label + "` is already open");
+  const WindowOptions options{request->label, request->title, 1100, 720, 720, 480, request->query};
+  // The automation build lets WebDriver see content windows as well as the main one.
+  if (!windows.create(options, TWE_ALLOW_AUTOMATION != 0))
+    return reply.reject("the window could not be created");
+  reply.resolve("null");
+}
+
+void control_window(Windows& windows, const std::string& label, const nlohmann::json& message,
+                    PageReply reply) {
+  auto action = message.find("action");
+  const std::string name =
+      action != message.end() && action->is_string() ? action->get<std::string>() : "";
+  if (name == "close")
+    windows.request_close(label);
+  else if (name == "minimize")
+    windows.minimize(label);
+  else if (name == "exit-fullscreen")
+    windows.leave_fullscreen(label);
+  else
+    return reply.reject("unknown window action");
   reply.resolve("null");
 }
 
@@ -61,6 +92,12 @@ void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::st
   }
   if (type == "window-labels")
     return reply.resolve(nlohmann::json(windows.labels()).dump());
+  if (type == "open-window")
+    return open_window(windows, message, std::move(reply));
+  if (type == "window-control")
+    return control_window(windows, label, message, std::move(reply));
+  if (type == "window-state")
+    return reply.resolve(nlohmann::json{{"fullscreen", windows.is_fullscreen(label)}}.dump());
   if (type == "open-url")
     return open_address(message, std::move(reply));
   if (type == "dialog-open" || type == "dialog-save") {

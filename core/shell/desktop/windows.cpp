@@ -108,8 +108,9 @@ GtkWidget* Windows::create(const WindowOptions& options, bool controlled_by_auto
 
   windows_[options.label] = {GTK_WINDOW(window), view};
   managers_[manager] = options.label;
-  webkit_web_view_load_uri(view, kInterfaceUri);
+  webkit_web_view_load_uri(view, (std::string(kInterfaceUri) + options.query).c_str());
   gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
   return widget;
 }
 
@@ -173,6 +174,27 @@ bool Windows::destroy(const std::string& label) {
     return false;
   gtk_widget_destroy(GTK_WIDGET(found));
   return true;
+}
+
+void Windows::request_close(const std::string& label) {
+  if (window(label))
+    events_.close_requested(label);
+}
+
+void Windows::minimize(const std::string& label) {
+  if (GtkWindow* found = window(label))
+    gtk_window_iconify(found);
+}
+
+void Windows::leave_fullscreen(const std::string& label) {
+  if (GtkWindow* found = window(label))
+    gtk_window_unfullscreen(found);
+}
+
+bool Windows::is_fullscreen(const std::string& label) const {
+  GtkWindow* found = window(label);
+  GdkWindow* native = found ? gtk_widget_get_window(GTK_WIDGET(found)) : nullptr;
+  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 gboolean Windows::on_message(WebKitUserContentManager* manager, JSCValue* value,

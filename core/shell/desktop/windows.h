@@ -34,6 +34,8 @@ struct WindowOptions {
   std::string label;
   std::string title;
   int width, height, min_width, min_height;
+  // Appended to the interface's address, e.g. "?bootstrap=…" for a content window.
+  std::string query = {};
 };
 
 // What the windows report to the application.
@@ -58,12 +60,16 @@ public:
   GtkWindow* window(const std::string& label) const;
 
   std::vector<std::string> labels() const;
-  bool emit_to(const std::string& label, const std::string& event,
-               const std::string& payload_json);
+  bool emit_to(const std::string& label, const std::string& event, const std::string& payload_json);
   std::optional<bool> is_visible(const std::string& label) const;
   void show(const std::string& label, bool focus);
   void hide(const std::string& label);
   bool destroy(const std::string& label);
+  // The page's own window buttons: closing asks like the close button does.
+  void request_close(const std::string& label);
+  void minimize(const std::string& label);
+  void leave_fullscreen(const std::string& label);
+  bool is_fullscreen(const std::string& label) const;
 
 private:
   struct Entry {

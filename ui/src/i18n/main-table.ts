@@ -163,6 +163,7 @@ export const MAIN_TABLE = {
   '保存': 'Save',
   '窗口控制': 'Window controls',
   '关闭窗口': 'Close window',
+  '调整分屏大小': 'Resize split view',
   '最小化': 'Minimize window',
   '最小化窗口': 'Minimize window',
   '退出全屏': 'Exit full screen',

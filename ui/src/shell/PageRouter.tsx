@@ -3,8 +3,11 @@ import { SettingsPage } from '../settings';
 import { NoteListPage, TrashPage } from '../views';
 import { type Page, isNotebookPage, isNotePage } from './page';
 
-/** The page body for the selected page. */
-export function PageRouter({ page }: { page: Page }) {
+/**
+ * The page body for a page. The unsplit body's note page works on the store's current note;
+ * a split pane passes `detached`, and its note page loads and keeps its own copy.
+ */
+export function PageRouter({ page, detached = false }: { page: Page; detached?: boolean }) {
   if (page === 'trash') {
     return <TrashPage />;
   }
@@ -12,7 +15,7 @@ export function PageRouter({ page }: { page: Page }) {
     return <SettingsPage />;
   }
   if (isNotePage(page)) {
-    return <NotePage />;
+    return detached ? <NotePage detachedPath={page.note} /> : <NotePage />;
   }
   return <NoteListPage notebookPath={isNotebookPage(page) ? page.notebook : null} />;
 }

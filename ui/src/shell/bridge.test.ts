@@ -152,6 +152,31 @@ describe('desktop transport', () => {
     expect(messages).toEqual([{ type: 'window-labels' }]);
   });
 
+  it('asks the core for a content window and for the state and control of its own window', async () => {
+    const answers: Record<string, string> = { 'open-window': 'null', 'window-control': 'null', 'window-state': '{"fullscreen":true}' };
+    const { win, messages } = desktopWindow(async (message) => answers[message.type as string]);
+    const bridge = await loadBridge(win);
+    const request = { label: 'content-lq2-ab12', url: '/?bootstrap=note%3AA%2Fb', title: 'b' };
+
+    await expect(bridge.openWindow(request)).resolves.toBeUndefined();
+    await expect(bridge.isFullscreen()).resolves.toBe(true);
+    await expect(bridge.windowControl('exit-fullscreen')).resolves.toBeUndefined();
+    expect(messages).toEqual([
+      { type: 'open-window', ...request },
+      { type: 'window-state' },
+      { type: 'window-control', action: 'exit-fullscreen' },
+    ]);
+  });
+
+  it.each([
+    ['a refusal', () => Promise.reject('the window label is refused'), 'the window label is refused'],
+    ['a window that could not be made', () => Promise.reject(new Error('the window could not be created')), 'the window could not be created'],
+  ])('rejects opening a window with the message string on %s', async (_kind, reply, expected) => {
+    const { win } = desktopWindow(reply);
+    const bridge = await loadBridge(win);
+    await expect(bridge.openWindow({ label: 'content-1', url: '/', title: 't' })).rejects.toBe(expected);
+  });
+
   it('rejects open-url with the core message string', async () => {
     const { win } = desktopWindow(() => Promise.reject({ message: 'refused address' }));
     const bridge = await loadBridge(win);
@@ -363,5 +388,57 @@ describe('browser transport', () => {
       ['https://example.org/a?b=1', '_blank', 'noopener'],
       ['mailto:someone@example.org', '_blank', 'noopener'],
     ]);
+  });
+});
+
+describe('browser transport windows', () => {
+  function browserWindow() {
+    const opened: unknown[][] = [];
+    const win = {
+      location: { search: '?token=t' },
+      EventSource: class {
+        addEventListener() {}
+        removeEventListener() {}
+      },
+      fetch: async () => Response.json({ ok: null }),
+      prompt: () => null,
+      open: (...args: unknown[]) => {
+        opened.push(args);
+        return null;
+      },
+    };
+    return { win, opened };
+  }
+
+  it('opens a content window as a new browser tab named by its label, without opener or referrer', async () => {
+    const { win, opened } = browserWindow();
+    const bridge = await loadBridge(win);
+    await bridge.openWindow({ label: 'content-lq2x-ab12', url: '/?bootstrap=note%3AA%2F%E5%91%A8', title: '周' });
+    await bridge.openWindow({ label: 'content-9', url: '/', title: 'x' });
+    expect(opened).toEqual([
+      ['/?window=content-lq2x-ab12&bootstrap=note%3AA%2F%E5%91%A8', '_blank', 'noopener,noreferrer'],
+      ['/?window=content-9', '_blank', 'noopener,noreferrer'],
+    ]);
+  });
+
+  it.each([
+    ['a label that is not a content label', 'main', '/?bootstrap=trash'],
+    ['a label with other characters', 'content-a&window=main', '/'],
+    ['an address of another origin', 'content-1', '//example.org/?bootstrap=trash'],
+    ['an address of another page', 'content-1', '/asset?path=/etc/passwd'],
+    ['a script address', 'content-1', 'javascript:alert(1)'],
+  ])('refuses %s', async (_kind, label, url) => {
+    const { win, opened } = browserWindow();
+    const bridge = await loadBridge(win);
+    await expect(bridge.openWindow({ label, url, title: 't' })).rejects.toSatisfy((error) => typeof error === 'string');
+    expect(opened).toEqual([]);
+  });
+
+  it('reports no full screen and leaves the browser window alone', async () => {
+    const { win, opened } = browserWindow();
+    const bridge = await loadBridge(win);
+    await expect(bridge.isFullscreen()).resolves.toBe(false);
+    await expect(bridge.windowControl('minimize')).resolves.toBeUndefined();
+    expect(opened).toEqual([]);
   });
 });

@@ -1,9 +1,9 @@
 import { errorText } from './error-text';
 import { createBrowserTransport } from './transport-browser';
 import { createDesktopTransport, isDesktopWindow } from './transport-desktop';
-import type { OpenDialogOptions, SaveDialogOptions, Transport } from './transport';
+import type { OpenDialogOptions, SaveDialogOptions, Transport, WindowAction, WindowRequest } from './transport';
 
-export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from './transport';
+export type { DialogFilter, OpenDialogOptions, SaveDialogOptions, WindowAction, WindowRequest } from './transport';
 
 let active: Transport | undefined;
 
@@ -61,4 +61,19 @@ export function openUrl(url: string): Promise<void> {
 
 export function windowLabels(): Promise<string[]> {
   return textual(() => transport().windowLabels());
+}
+
+/** Opens a content window (desktop: a window of the app; browser host: a new browser tab). */
+export function openWindow(request: WindowRequest): Promise<void> {
+  return textual(() => transport().openWindow(request));
+}
+
+/** Closes (through the save handshake), minimises or leaves full screen for this page's window. */
+export function windowControl(action: WindowAction): Promise<void> {
+  return textual(() => transport().windowControl(action));
+}
+
+/** Whether this page's window is in full screen. */
+export function isFullscreen(): Promise<boolean> {
+  return textual(() => transport().isFullscreen());
 }

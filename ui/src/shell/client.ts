@@ -31,6 +31,8 @@ export function createClient(send: Send, drafts: ClientDrafts) {
 
   return {
     listNotebooks: () => send('list_notebooks', {}),
+    /** A fingerprint of what the listings read: unchanged means the library looks the same. */
+    libraryRevision: () => send('library_revision', {}),
     listTrash: () => send('list_trash', {}),
     listNoteVersions: (path: string) => send('list_note_versions', { path }),
     readNoteVersion: (path: string, versionId: string) => send('read_note_version', { path, versionId }),

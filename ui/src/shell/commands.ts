@@ -67,6 +67,7 @@ type Optional = string | null;
 
 export interface CommandMap {
   list_notebooks: { args: Record<string, never>; result: LibraryNotebook[] };
+  library_revision: { args: Record<string, never>; result: string };
   read_note: { args: { path: string }; result: string };
   write_note: { args: { path: string; content: string; expectedContent: string }; result: null };
   list_note_versions: { args: { path: string }; result: NoteVersionInfo[] };

@@ -34,6 +34,8 @@ function setup(tree: LibraryNotebook[]) {
         return structuredClone(harness.tree);
       case 'list_trash':
         return [];
+      case 'library_revision':
+        return JSON.stringify(harness.tree);
       case 'move_note': {
         const path = args.path as string;
         const to = `${args.toNotebookPath as string}/${path.slice(path.lastIndexOf('/') + 1)}`;
@@ -173,7 +175,7 @@ describe('the application store', () => {
 
     await store.getState().moveNoteToNotebook(path, target, before);
 
-    expect(harness.calls.filter(([command]) => command !== 'list_notebooks' && command !== 'list_trash')).toEqual(expected);
+    expect(harness.calls.filter(([command]) => !['list_notebooks', 'list_trash', 'library_revision'].includes(command))).toEqual(expected);
   });
 
   it.each([
@@ -189,12 +191,59 @@ describe('the application store', () => {
     expect(harness.calls).toEqual([]);
   });
 
-  it('keeps the tree object when a refresh finds nothing new', async () => {
-    const { store } = setup([notebook('A', ['a'])]);
+  it('confirms an unchanged library by its revision alone, and lists it again once it changed', async () => {
+    const { store, harness } = setup([notebook('A', ['a'])]);
     await store.getState().bootstrap();
     const tree = store.getState().notebooks;
+    harness.calls = [];
+
     await store.getState().refresh();
+    expect(harness.calls.map(([command]) => command)).toEqual(['library_revision']);
     expect(store.getState().notebooks).toBe(tree);
+
+    harness.tree = [notebook('A', ['a', 'b'])];
+    await store.getState().refresh();
+    expect(harness.calls.map(([command]) => command)).toContain('list_notebooks');
+    expect(store.getState().notebooks[0]?.notes.map((note) => note.title)).toEqual(['a', 'b']);
+    expect(store.getState().notebooks[0]?.notes[0]).toBe(tree[0]?.notes[0]);
     expect(store.getState().expandedNotebooks).toEqual(new Set(['A']));
+  });
+
+  it('keeps the split panes apart when the primary active tab closes while the secondary pane is focused', async () => {
+    const { store } = setup([notebook('A', ['a', 'b', 'c'])]);
+    await store.getState().bootstrap();
+    for (const name of ['a', 'b', 'c']) {
+      await store.getState().select({ note: 'A/' + name });
+    }
+    const id = (name: string) => store.getState().tabs.find((tab) => tab.title === name)!.id;
+    await store.getState().beginTabSplit(id('c'), 'horizontal');
+    expect(store.getState().activeTabId).toBe(id('b'));
+
+    await store.getState().closeTab(id('b'));
+
+    const state = store.getState();
+    expect(state.split?.secondaryTabIds).toEqual([id('c')]);
+    expect(state.split?.focusedPane).toBe('primary');
+    expect(state.activeTabId).toBe(id('a'));
+    expect(state.selected).toEqual({ note: 'A/a' });
+    expect(state.notePath).toBe('A/a');
+  });
+
+  it.each([
+    ['"全部关闭"', (store: ReturnType<typeof setup>['store']) => store.getState().closeAllTabs()],
+    ['closing the secondary pane\'s only tab', (store: ReturnType<typeof setup>['store']) => store.getState().closeTab(store.getState().split!.secondaryActiveId!)],
+  ])('ends a split with %s and shows a page that has a tab', async (_name, act) => {
+    const { store } = setup([notebook('A', ['a', 'b'])]);
+    await store.getState().bootstrap();
+    await store.getState().select({ note: 'A/a' });
+    await store.getState().select({ note: 'A/b' });
+    await store.getState().beginTabSplit(store.getState().activeTabId!, 'vertical');
+
+    await act(store);
+
+    const state = store.getState();
+    expect(state.split).toBeNull();
+    const active = state.tabs.find((tab) => tab.id === state.activeTabId);
+    expect(active?.page).toEqual(state.selected);
   });
 });

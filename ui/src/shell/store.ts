@@ -104,8 +104,14 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
       }
     }
 
+    // The revision the tree on screen was listed at: an unchanged library is confirmed by it
+    // alone, without listing every note again.
+    let listedRevision: string | null = null;
+
     async function loadTree(): Promise<{ tree: LibraryNotebook[]; trashCount: number }> {
+      const revision = await client.libraryRevision();
       const [tree, trash] = await Promise.all([client.listNotebooks(), client.listTrash()]);
+      listedRevision = revision;
       return { tree, trashCount: trash.length };
     }
 
@@ -223,6 +229,9 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
       },
 
       async refresh() {
+        if (listedRevision !== null && (await client.libraryRevision()) === listedRevision) {
+          return;
+        }
         const { tree, trashCount } = await loadTree();
         const state = get();
         const notebooks = mergeTree(state.notebooks, tree);

@@ -92,8 +92,10 @@ export function closeTab(fields: TabFields, id: string): TabOutcome {
     return { fields: { tabs, split: null, activeTabId: next?.id ?? null }, follow: next?.page ?? HOME };
   }
   if (fields.activeTabId === id) {
+    // Activating the primary pane's next tab focuses that pane, so the selection lands there.
     const last = primary[primary.length - 1];
-    return { fields: { tabs, activeTabId: last?.id ?? null }, follow: last?.page ?? HOME };
+    const focused = split === null ? {} : { split: { ...split, focusedPane: 'primary' as const } };
+    return { fields: { tabs, activeTabId: last?.id ?? null, ...focused }, follow: last?.page ?? HOME };
   }
   return { fields: { tabs }, follow: null };
 }

@@ -21,6 +21,10 @@ export interface BrowserWindow {
 // The addresses the desktop shell would hand to the system handler; nothing else leaves the page.
 const OPENABLE_URL = /^((mailto:\w+)|(tel:\w+)|(https?:\/\/\w+)).+/;
 
+// The windows this page may open: content windows on the interface's own root, nowhere else.
+const CONTENT_LABEL = /^content-[0-9a-z-]{1,64}$/;
+const OWN_PAGE = /^\/(\?[^#]*)?$/;
+
 // Browser host: commands are POSTs to /invoke/<command>, events one Server-Sent Events stream per
 // window. The page cannot see real paths, so dialogs ask for one.
 export function createBrowserTransport(win: BrowserWindow): Transport {
@@ -92,6 +96,19 @@ export function createBrowserTransport(win: BrowserWindow): Transport {
       }
       const labels: unknown = await response.json();
       return Array.isArray(labels) ? labels.filter((label): label is string => typeof label === 'string') : [];
+    },
+    // A content window is a new browser tab whose address names its label; the token travels as the cookie.
+    async openWindow(request) {
+      if (!CONTENT_LABEL.test(request.label) || !OWN_PAGE.test(request.url)) {
+        throw new Error(`Refused to open the window ${request.label} at ${request.url}`);
+      }
+      const params = request.url.length > 2 ? '&' + request.url.slice(2) : '';
+      win.open('/?window=' + encodeURIComponent(request.label) + params, '_blank', 'noopener,noreferrer');
+    },
+    // A browser tab's window is not the page's to minimise or leave full screen; closing it is the user's.
+    async windowControl() {},
+    async isFullscreen() {
+      return false;
     },
   };
 }

@@ -62,5 +62,15 @@ export function createDesktopTransport(win: DesktopWindow): Transport {
       await call({ type: 'open-url', url });
     },
     windowLabels: () => call({ type: 'window-labels' }) as Promise<string[]>,
+    async openWindow(request) {
+      await call({ type: 'open-window', ...request });
+    },
+    async windowControl(action) {
+      await call({ type: 'window-control', action });
+    },
+    async isFullscreen() {
+      const state = (await call({ type: 'window-state' })) as { fullscreen?: unknown } | null;
+      return state?.fullscreen === true;
+    },
   };
 }

@@ -18,6 +18,16 @@ export interface SaveDialogOptions {
 
 export type EventHandler = (payload: unknown) => void;
 
+/** A content window to open: its `content-` label, the interface address with its parameters, its title. */
+export interface WindowRequest {
+  label: string;
+  url: string;
+  title: string;
+}
+
+/** What the page's own window buttons ask of their window. */
+export type WindowAction = 'close' | 'minimize' | 'exit-fullscreen';
+
 // What a host offers the page. Methods may fail with anything; the bridge turns failures into strings.
 export interface Transport {
   readonly label: string;
@@ -30,4 +40,10 @@ export interface Transport {
   openUrl(url: string): Promise<void>;
   /** Labels of every open window of the application, this one included. */
   windowLabels(): Promise<string[]>;
+  /** Opens a content window of this application; fails when the window cannot be made. */
+  openWindow(request: WindowRequest): Promise<void>;
+  /** Acts on this page's window; closing goes through the save-before-close handshake. */
+  windowControl(action: WindowAction): Promise<void>;
+  /** Whether this page's window is in full screen. */
+  isFullscreen(): Promise<boolean>;
 }
