@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class FileDescriptor {
 public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
   // Close errors are not reported: the data was flushed before, and Linux
   // releases the descriptor whatever close answers.
   ~FileDescriptor() {
@@ -46,7 +46,7 @@ int sync_fully(int fd) {
 
 // The error of a step after the temporary file was attempted: the file is
 // removed, whether or not that works.
-std::unexpected<base::LibraryError> fail_and_remove(const fs::path &temporary, int error) {
+std::unexpected<base::LibraryError> fail_and_remove(const fs::path& temporary, int error) {
   ::unlink(temporary.c_str());
   return base::fail_os(error);
 }
@@ -70,7 +70,7 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-base::Status atomic_write(const fs::path &path, std::string_view bytes) {
+base::Status atomic_write(const fs::path& path, std::string_view bytes) {
   struct stat status;
   if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
     return base::fail("不能写入符号链接");

@@ -28,14 +28,14 @@ base::Result<fs::path> open_package(std::string_view path) {
   return package;
 }
 
-bool is_existing_directory(const fs::path &path) {
+bool is_existing_directory(const fs::path& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Whether the file was last written less than kVersionInterval before `now`.
 // A time that cannot be read or lies in the future counts as old.
-bool written_recently(const fs::path &file, base::TimePoint now) {
+bool written_recently(const fs::path& file, base::TimePoint now) {
   struct stat status;
   if (::stat(file.c_str(), &status) != 0) {
     return false;
@@ -46,7 +46,7 @@ bool written_recently(const fs::path &file, base::TimePoint now) {
 
 // Keeps `current` in the history: a burst of saves replaces the newest
 // version, otherwise a new one is added and the oldest beyond the limit go.
-base::Status keep_version(const fs::path &package, std::string_view current, base::TimePoint now) {
+base::Status keep_version(const fs::path& package, std::string_view current, base::TimePoint now) {
   const fs::path versions = package / "versions";
   if (!is_existing_directory(versions) && ::mkdir(versions.c_str(), 0777) != 0) {
     return base::fail_last_os();
@@ -75,7 +75,7 @@ bool needs_version(std::string_view current, std::string_view content) {
 // Writes `content` as the note's text; `current` is the text it replaces, if
 // the file existed. The history is kept first, so a failed version leaves the
 // note unwritten.
-base::Status replace_text(const fs::path &package, const std::optional<std::string> &current,
+base::Status replace_text(const fs::path& package, const std::optional<std::string>& current,
                           std::string_view content, base::TimePoint now) {
   if (current && needs_version(*current, content)) {
     if (auto kept = keep_version(package, *current, now); !kept) {

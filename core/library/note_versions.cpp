@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kPreviewLength = 80;
-constexpr const char *kEmptyPreview = "(空)";
+constexpr const char* kEmptyPreview = "(空)";
 
 std::string_view without_md_suffixes(std::string_view name) {
   while (name.ends_with(".md")) {
@@ -38,7 +38,7 @@ std::string_view first_scalars(std::string_view text, std::size_t count) {
 
 // The first line that is not blank, trimmed and cut short; "(空)" when there
 // is none or the file is not readable text.
-std::string preview_of(const fs::path &file) {
+std::string preview_of(const fs::path& file) {
   const auto text = read_utf8_file(file);
   if (!text) {
     return kEmptyPreview;

@@ -14,21 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_existing_directory(const fs::path &path) {
+bool is_existing_directory(const fs::path& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Following symbolic links; like any failure to look, a dangling link counts
 // as missing.
-bool entry_exists(const fs::path &path) {
+bool entry_exists(const fs::path& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0;
 }
 
 } // namespace
 
-base::Status create_dir_all(const fs::path &path) {
+base::Status create_dir_all(const fs::path& path) {
   if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) {
     return {};
   }
@@ -48,7 +48,7 @@ base::Status create_dir_all(const fs::path &path) {
   return base::fail_os(error);
 }
 
-base::Status create_staged(const fs::path &target, const StageFill &fill) {
+base::Status create_staged(const fs::path& target, const StageFill& fill) {
   const fs::path parent = target.parent_path();
   if (!target.has_relative_path() || parent.empty()) {
     return base::fail("无效笔记库位置");

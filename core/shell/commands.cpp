@@ -9,8 +9,8 @@
 #include "core/shell/pdf_commands.h"
 #include "core/shell/preference_commands.h"
 #include "core/shell/search_commands.h"
-#include "core/shell/trash_commands.h"
 #include "core/shell/transfer_commands.h"
+#include "core/shell/trash_commands.h"
 
 namespace twe::shell {
 namespace {

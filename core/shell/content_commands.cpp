@@ -16,11 +16,11 @@ base::Result<Json> text_answer(base::Result<std::string> text) {
   return Json(std::move(*text));
 }
 
-base::Result<Json> read_note(const Arguments &args, const CallContext &) {
+base::Result<Json> read_note(const Arguments& args, const CallContext&) {
   return text_answer(library::read_note(args.string("path")));
 }
 
-base::Result<Json> write_note(const Arguments &args, const CallContext &) {
+base::Result<Json> write_note(const Arguments& args, const CallContext&) {
   if (auto saved = library::save_note(args.string("path"), args.string("content"),
                                       args.string("expectedContent"));
       !saved) {
@@ -29,29 +29,29 @@ base::Result<Json> write_note(const Arguments &args, const CallContext &) {
   return Json(nullptr);
 }
 
-base::Result<Json> list_note_versions(const Arguments &args, const CallContext &) {
+base::Result<Json> list_note_versions(const Arguments& args, const CallContext&) {
   auto versions = library::list_note_versions(args.string("path"));
   if (!versions) {
     return std::unexpected(versions.error());
   }
   Json list = Json::array();
-  for (const auto &version : *versions) {
+  for (const auto& version : *versions) {
     list.push_back(library::to_json(version));
   }
   return list;
 }
 
-base::Result<Json> read_note_version(const Arguments &args, const CallContext &) {
+base::Result<Json> read_note_version(const Arguments& args, const CallContext&) {
   return text_answer(library::read_note_version(args.string("path"), args.string("versionId")));
 }
 
-base::Result<Json> restore_note_version(const Arguments &args, const CallContext &) {
+base::Result<Json> restore_note_version(const Arguments& args, const CallContext&) {
   return text_answer(library::restore_note_version(args.string("path"), args.string("versionId")));
 }
 
 } // namespace
 
-void bind_content_commands(Dispatcher &dispatcher) {
+void bind_content_commands(Dispatcher& dispatcher) {
   dispatcher.bind("read_note", read_note);
   dispatcher.bind("write_note", write_note);
   dispatcher.bind("list_note_versions", list_note_versions);

@@ -27,6 +27,8 @@ base::Result<base::Json> save_pdf(const Arguments& args, const CallContext& call
 
 } // namespace
 
-void bind_pdf_commands(Dispatcher& dispatcher) { dispatcher.bind("save_pdf", save_pdf); }
+void bind_pdf_commands(Dispatcher& dispatcher) {
+  dispatcher.bind("save_pdf", save_pdf);
+}
 
 } // namespace twe::shell

@@ -25,7 +25,9 @@ base::Result<Stage> Stage::create(const std::filesystem::path& parent, std::stri
   return Stage(std::move(path));
 }
 
-Stage::Stage(Stage&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+Stage::Stage(Stage&& other) noexcept : path_(std::move(other.path_)) {
+  other.path_.clear();
+}
 
 Stage::~Stage() {
   if (path_.empty())

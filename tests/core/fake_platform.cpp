@@ -98,7 +98,9 @@ bool FakePlatform::run_until(const std::function<bool()>& done) {
   return true;
 }
 
-Bridge::Bridge() { shell::bind_commands(dispatcher, lifecycle); }
+Bridge::Bridge() {
+  shell::bind_commands(dispatcher, lifecycle);
+}
 
 shell::Response Bridge::call(std::string_view command, const nlohmann::json& args,
                              const std::string& window) {

@@ -115,7 +115,8 @@ int run() {
               [&app](const std::string& label, const std::string& json, PageReply reply) {
                 handle_page_message(*app.dispatcher, *app.windows, label, json, std::move(reply));
               },
-          .close_requested = [&app](const std::string& label) { app.lifecycle->close_requested(label); },
+          .close_requested =
+              [&app](const std::string& label) { app.lifecycle->close_requested(label); },
           .quit_requested = [&app] { app.exit_requested(0); },
           .last_closed = [&app] { app.exit_requested(0); },
       });

@@ -58,12 +58,12 @@ void print_view_to_pdf(WebKitWebView* view, const std::filesystem::path& file,
   g_object_unref(page);
 
   auto* job = new Job{std::move(done)};
-  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, Job* job) {
-                     job->failed = true;
-                   }),
-                   job);
+  g_signal_connect(
+      operation, "failed",
+      G_CALLBACK(+[](WebKitPrintOperation*, GError*, Job* job) { job->failed = true; }), job);
   // "finished" follows "failed" too: the job ends here either way.
-  g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* operation, Job* job) {
+  g_signal_connect(operation, "finished",
+                   G_CALLBACK(+[](WebKitPrintOperation* operation, Job* job) {
                      std::unique_ptr<Job> owned(job);
                      owned->done(owned->failed ? base::Status(base::fail("PDF 生成失败或已取消"))
                                                : base::Status());

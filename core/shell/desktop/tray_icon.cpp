@@ -22,7 +22,9 @@ struct MenuItem {
 TrayIcon::TrayIcon(std::function<void(const std::string&)> activated, std::function<void()> toggle)
     : activated_(std::move(activated)), toggle_(std::move(toggle)) {}
 
-TrayIcon::~TrayIcon() { remove(); }
+TrayIcon::~TrayIcon() {
+  remove();
+}
 
 base::Status TrayIcon::create(const TrayLabels& labels) {
   if (indicator_)
@@ -40,11 +42,10 @@ base::Status TrayIcon::create(const TrayLabels& labels) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     GtkWidget* item = gtk_menu_item_new_with_label(label->c_str());
     g_signal_connect_data(
-        item, "activate", G_CALLBACK(+[](GtkMenuItem*, MenuItem* entry) {
-          entry->tray->activated_(entry->id);
-        }),
-        new MenuItem{this, id}, [](gpointer data, GClosure*) { delete static_cast<MenuItem*>(data); },
-        GConnectFlags(0));
+        item, "activate",
+        G_CALLBACK(+[](GtkMenuItem*, MenuItem* entry) { entry->tray->activated_(entry->id); }),
+        new MenuItem{this, id},
+        [](gpointer data, GClosure*) { delete static_cast<MenuItem*>(data); }, GConnectFlags(0));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
   gtk_widget_show_all(menu);
@@ -56,8 +57,8 @@ base::Status TrayIcon::create(const TrayLabels& labels) {
   }
   app_indicator_set_title(indicator_, "TarnwickEditor");
   app_indicator_set_menu(indicator_, GTK_MENU(menu));
-  g_signal_connect_swapped(
-      indicator_, "secondary-activate", G_CALLBACK(+[](TrayIcon* self) { self->toggle_(); }), this);
+  g_signal_connect_swapped(indicator_, "secondary-activate",
+                           G_CALLBACK(+[](TrayIcon* self) { self->toggle_(); }), this);
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   return {};
 }

@@ -58,8 +58,7 @@ public:
   GtkWindow* window(const std::string& label) const;
 
   std::vector<std::string> labels() const;
-  bool emit_to(const std::string& label, const std::string& event,
-               const std::string& payload_json);
+  bool emit_to(const std::string& label, const std::string& event, const std::string& payload_json);
   std::optional<bool> is_visible(const std::string& label) const;
   void show(const std::string& label, bool focus);
   void hide(const std::string& label);
