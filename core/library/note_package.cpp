@@ -1,6 +1,7 @@
 #include "core/library/note_package.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/metadata.h"
 
 #include <sys/stat.h>
@@ -67,9 +68,7 @@ base::Status ensure_note_package(const fs::path& dir) {
     return base::fail(kNoteMissing);
   }
   for (const char* name : {"assets", "versions"}) {
-    if (auto made = ensure_directory(dir / name); !made) {
-      return made;
-    }
+    TWE_TRY(ensure_directory(dir / name));
   }
   // Any existing entry counts, even an invalid file or a link: it is never replaced here.
   const fs::path meta = dir / ".note.json";

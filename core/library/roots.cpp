@@ -1,5 +1,6 @@
 #include "core/library/roots.h"
 
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/paths.h"
 #include "core/library/sample_library.h"
@@ -33,9 +34,7 @@ base::Status create_dir_all(const fs::path& path) {
     return {};
   }
   if (errno == ENOENT && path.has_relative_path()) {
-    if (auto parent = create_dir_all(path.parent_path()); !parent) {
-      return parent;
-    }
+    TWE_TRY(create_dir_all(path.parent_path()));
     if (::mkdir(path.c_str(), 0777) == 0) {
       return {};
     }
@@ -53,9 +52,7 @@ base::Status create_staged(const fs::path& target, const StageFill& fill) {
   if (!target.has_relative_path() || parent.empty()) {
     return base::fail("无效笔记库位置");
   }
-  if (auto created = create_dir_all(parent); !created) {
-    return created;
-  }
+  TWE_TRY(create_dir_all(parent));
   const fs::path stage = parent / (".twe-initialize-" + base::new_uuid());
   if (::mkdir(stage.c_str(), 0777) != 0) {
     return base::fail_last_os();
@@ -72,20 +69,12 @@ base::Status create_staged(const fs::path& target, const StageFill& fill) {
 }
 
 base::Status ensure_roots() {
-  const auto notebooks = notebooks_root();
-  if (!notebooks) {
-    return std::unexpected(notebooks.error());
+  const auto notebooks = TWE_TRY(notebooks_root());
+  if (!entry_exists(notebooks)) {
+    TWE_TRY(create_staged(notebooks, fill_sample_library));
   }
-  if (!entry_exists(*notebooks)) {
-    if (auto created = create_staged(*notebooks, fill_sample_library); !created) {
-      return created;
-    }
-  }
-  const auto trash = trash_root();
-  if (!trash) {
-    return std::unexpected(trash.error());
-  }
-  return create_dir_all(*trash);
+  const auto trash = TWE_TRY(trash_root());
+  return create_dir_all(trash);
 }
 
 } // namespace twe::library

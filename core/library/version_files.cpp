@@ -1,5 +1,7 @@
 #include "core/library/version_files.h"
 
+#include "core/base/try.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -51,12 +53,9 @@ base::TimePoint modification_time(const struct stat& status) {
 }
 
 base::Status prune_note_versions(const std::filesystem::path& versions) {
-  auto names = list_version_files(versions);
-  if (!names) {
-    return std::unexpected(names.error());
-  }
-  for (std::size_t oldest = 0; oldest + kKeptVersions < names->size(); ++oldest) {
-    ::unlink((versions / (*names)[oldest]).c_str());
+  auto names = TWE_TRY(list_version_files(versions));
+  for (std::size_t oldest = 0; oldest + kKeptVersions < names.size(); ++oldest) {
+    ::unlink((versions / names[oldest]).c_str());
   }
   return {};
 }

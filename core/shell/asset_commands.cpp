@@ -1,5 +1,6 @@
 #include "core/shell/asset_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/note_assets.h"
 
 namespace twe::shell {
@@ -8,11 +9,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 base::Result<Json> store_note_asset(const Arguments& args, const CallContext&) {
-  auto reference = library::store_note_asset(args.string("notePath"), args.string("sourcePath"));
-  if (!reference) {
-    return std::unexpected(reference.error());
-  }
-  return Json(std::move(*reference));
+  auto reference =
+      TWE_TRY(library::store_note_asset(args.string("notePath"), args.string("sourcePath")));
+  return Json(std::move(reference));
 }
 
 } // namespace

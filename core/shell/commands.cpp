@@ -1,6 +1,7 @@
 #include "core/shell/commands.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/shell/asset_commands.h"
 #include "core/shell/content_commands.h"
@@ -16,10 +17,8 @@ namespace twe::shell {
 namespace {
 
 base::Result<nlohmann::ordered_json> library_root_path(const Arguments&, const CallContext&) {
-  auto root = library::notebooks_root();
-  if (!root)
-    return std::unexpected(root.error());
-  return nlohmann::ordered_json(base::utf8_lossy(root->native()));
+  auto root = TWE_TRY(library::notebooks_root());
+  return nlohmann::ordered_json(base::utf8_lossy(root.native()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/shell/content_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/note_content.h"
 #include "core/library/note_versions.h"
 #include "core/library/records.h"
@@ -10,10 +11,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 base::Result<Json> text_answer(base::Result<std::string> text) {
-  if (!text) {
-    return std::unexpected(text.error());
-  }
-  return Json(std::move(*text));
+  return Json(TWE_TRY(std::move(text)));
 }
 
 base::Result<Json> read_note(const Arguments& args, const CallContext&) {
@@ -21,21 +19,15 @@ base::Result<Json> read_note(const Arguments& args, const CallContext&) {
 }
 
 base::Result<Json> write_note(const Arguments& args, const CallContext&) {
-  if (auto saved = library::save_note(args.string("path"), args.string("content"),
-                                      args.string("expectedContent"));
-      !saved) {
-    return std::unexpected(saved.error());
-  }
+  TWE_TRY(library::save_note(args.string("path"), args.string("content"),
+                             args.string("expectedContent")));
   return Json(nullptr);
 }
 
 base::Result<Json> list_note_versions(const Arguments& args, const CallContext&) {
-  auto versions = library::list_note_versions(args.string("path"));
-  if (!versions) {
-    return std::unexpected(versions.error());
-  }
+  auto versions = TWE_TRY(library::list_note_versions(args.string("path")));
   Json list = Json::array();
-  for (const auto& version : *versions) {
+  for (const auto& version : versions) {
     list.push_back(library::to_json(version));
   }
   return list;

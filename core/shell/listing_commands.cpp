@@ -1,5 +1,6 @@
 #include "core/shell/listing_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/listing.h"
 #include "core/library/paths.h"
 
@@ -8,16 +9,10 @@ namespace {
 
 // The dispatcher has taken the storage lock and ensured the roots already.
 base::Result<nlohmann::ordered_json> list_notebooks(const Arguments&, const CallContext&) {
-  const auto root = library::notebooks_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
-  const auto notebooks = library::scan_notebooks(*root, std::nullopt);
-  if (!notebooks) {
-    return std::unexpected(notebooks.error());
-  }
+  const auto root = TWE_TRY(library::notebooks_root());
+  const auto notebooks = TWE_TRY(library::scan_notebooks(root, std::nullopt));
   nlohmann::ordered_json records = nlohmann::ordered_json::array();
-  for (const auto& notebook : *notebooks) {
+  for (const auto& notebook : notebooks) {
     records.push_back(library::to_json(notebook));
   }
   return records;

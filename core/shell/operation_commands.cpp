@@ -1,5 +1,6 @@
 #include "core/shell/operation_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/appearance.h"
 #include "core/library/copy_draft.h"
 #include "core/library/create_items.h"
@@ -13,24 +14,16 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 base::Result<Json> path_answer(base::Result<std::string> path) {
-  if (!path) {
-    return std::unexpected(path.error());
-  }
-  return Json(std::move(*path));
+  return Json(TWE_TRY(std::move(path)));
 }
 
 // The dispatcher tells the other windows about a change from this record.
 base::Result<Json> change_answer(base::Result<library::PathChange> change) {
-  if (!change) {
-    return std::unexpected(change.error());
-  }
-  return library::to_json(*change);
+  return library::to_json(TWE_TRY(std::move(change)));
 }
 
 base::Result<Json> null_answer(base::Status done) {
-  if (!done) {
-    return std::unexpected(done.error());
-  }
+  TWE_TRY(done);
   return Json(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "core/shell/pdf_commands.h"
 
+#include "core/base/try.h"
 #include "core/transfer/pdf_export.h"
 
 #include <future>
@@ -20,8 +21,7 @@ base::Result<base::Json> save_pdf(const Arguments& args, const CallContext& call
     });
     return result.get();
   };
-  if (auto saved = transfer::save_pdf(args.string("destination"), print); !saved)
-    return std::unexpected(saved.error());
+  TWE_TRY(transfer::save_pdf(args.string("destination"), print));
   return base::Json(nullptr);
 }
 

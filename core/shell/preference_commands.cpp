@@ -1,5 +1,6 @@
 #include "core/shell/preference_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/shell/app_prefs.h"
 #include "core/shell/reveal.h"
@@ -14,8 +15,7 @@ using base::Json;
 using base::Result;
 
 Result<Json> done(const base::Status& status) {
-  if (!status)
-    return std::unexpected(status.error());
+  TWE_TRY(status);
   return Json(nullptr);
 }
 
@@ -29,8 +29,7 @@ Result<Json> set_app_language(const Arguments& args, const CallContext& call) {
     return base::fail("Unsupported language");
   AppPrefs prefs = read_app_prefs();
   prefs.language = language;
-  if (auto written = write_app_prefs(prefs); !written)
-    return std::unexpected(written.error());
+  TWE_TRY(write_app_prefs(prefs));
   // Recreated so that its menu carries the new language.
   call.platform.remove_tray_icon();
   if (prefs.menu_bar_icon_enabled)
@@ -40,13 +39,11 @@ Result<Json> set_app_language(const Arguments& args, const CallContext& call) {
 
 Result<Json> reveal_in_finder(const Arguments& args, const CallContext&) {
   const std::string& path = args.string("path");
-  auto target = path.empty() ? library::notebooks_root() : library::notebook_path(path);
-  if (!target)
-    return std::unexpected(target.error());
+  auto target = TWE_TRY(path.empty() ? library::notebooks_root() : library::notebook_path(path));
   struct stat info;
-  if (stat(target->c_str(), &info) != 0)
+  if (stat(target.c_str(), &info) != 0)
     return base::fail("路径不存在");
-  return done(reveal_in_file_manager(*target));
+  return done(reveal_in_file_manager(target));
 }
 
 } // namespace

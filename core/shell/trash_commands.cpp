@@ -1,5 +1,6 @@
 #include "core/shell/trash_commands.h"
 
+#include "core/base/try.h"
 #include "core/library/records.h"
 #include "core/library/trash.h"
 
@@ -9,19 +10,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 base::Result<Json> nothing(base::Status done) {
-  if (!done) {
-    return std::unexpected(done.error());
-  }
+  TWE_TRY(done);
   return Json(nullptr);
 }
 
 base::Result<Json> list_trash(const Arguments&, const CallContext&) {
-  auto items = library::list_trash();
-  if (!items) {
-    return std::unexpected(items.error());
-  }
+  auto items = TWE_TRY(library::list_trash());
   Json list = Json::array();
-  for (const auto& item : *items) {
+  for (const auto& item : items) {
     list.push_back(library::to_json(item));
   }
   return list;

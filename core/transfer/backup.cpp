@@ -1,5 +1,6 @@
 #include "core/transfer/backup.h"
 
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
@@ -9,29 +10,17 @@
 namespace twe::transfer {
 
 base::Result<TransferResult> backup(std::string_view destination) {
-  if (auto roots = library::ensure_roots(); !roots) {
-    return std::unexpected(roots.error());
-  }
-  const auto target = external_destination(destination);
-  if (!target) {
-    return std::unexpected(target.error());
-  }
-  const auto support = library::app_support();
-  if (!support) {
-    return std::unexpected(support.error());
-  }
+  TWE_TRY(library::ensure_roots());
+  const auto target = TWE_TRY(external_destination(destination));
+  const auto support = TWE_TRY(library::app_support());
   BackupEntries entries;
   std::uint64_t total = 0;
   for (const char* root : {"Notebooks", "Trash"}) {
-    if (auto collected = collect(*support, root, entries, total); !collected) {
-      return std::unexpected(collected.error());
-    }
+    TWE_TRY(collect(support, root, entries, total));
   }
   const std::uint64_t note_count = entries.note_count();
-  if (auto written = library::atomic_write(*target, std::move(entries).finish()); !written) {
-    return std::unexpected(written.error());
-  }
-  return TransferResult{target->string(), note_count};
+  TWE_TRY(library::atomic_write(target, std::move(entries).finish()));
+  return TransferResult{target.string(), note_count};
 }
 
 } // namespace twe::transfer

@@ -4,6 +4,7 @@
 #include "core/base/json.h"
 #include "core/base/sha256.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/text_file.h"
 #include "core/transfer/directory_names.h"
 #include "core/transfer/image_localisation.h"
@@ -26,9 +27,7 @@ public:
     if (entries_.size() >= max_backup_entries) {
       return base::fail("文件数量超过 50000");
     }
-    if (auto safe = safe_relative(relative); !safe) {
-      return std::unexpected(safe.error());
-    }
+    TWE_TRY(safe_relative(relative));
     const fs::path path = root_ / relative;
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
@@ -44,9 +43,7 @@ public:
     if (total_ > byte_budget) {
       return base::fail("单次操作最多支持 256 MB");
     }
-    if (auto read = library::read_file_into(path, buffer_, O_NOFOLLOW); !read) {
-      return read;
-    }
+    TWE_TRY(library::read_file_into(path, buffer_, O_NOFOLLOW));
     entries_.add_file(relative, buffer_);
     return {};
   }
@@ -54,20 +51,15 @@ public:
 private:
   base::Status collect_directory(const std::string& relative, const fs::path& path) {
     entries_.add_directory(relative);
-    auto names = directory_names(path);
-    if (!names) {
-      return std::unexpected(names.error());
-    }
-    for (const std::string& name : *names) {
+    auto names = TWE_TRY(directory_names(path));
+    for (const std::string& name : names) {
       if (!base::is_valid_utf8(name)) {
         return base::fail("文件名不是有效 UTF-8");
       }
       if (name.starts_with(".twe-write-")) {
         continue;
       }
-      if (auto child = collect(relative + "/" + name); !child) {
-        return child;
-      }
+      TWE_TRY(collect(relative + "/" + name));
     }
     return {};
   }

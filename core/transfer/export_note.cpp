@@ -1,6 +1,7 @@
 #include "core/transfer/export_note.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/transfer/external_destination.h"
 #include "core/transfer/image_localisation.h"
@@ -43,47 +44,26 @@ base::Status check_note(const fs::path& package, const fs::path& text_file) {
 } // namespace
 
 base::Result<TransferResult> export_note(std::string_view destination, std::string_view note_path) {
-  if (auto safe = safe_relative(note_path); !safe) {
-    return std::unexpected(safe.error());
-  }
-  const auto package = library::notebook_path(note_path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  const fs::path name = package->filename();
+  TWE_TRY(safe_relative(note_path));
+  const auto package = TWE_TRY(library::notebook_path(note_path));
+  const fs::path name = package.filename();
   if (name.empty() || name == "." || name == "..") {
     return base::fail("无效笔记路径");
   }
   const std::string text_name = base::utf8_lossy(name.native()) + ".md";
-  if (auto note = check_note(*package, *package / text_name); !note) {
-    return std::unexpected(note.error());
-  }
-  const auto target = external_destination(destination);
-  if (!target) {
-    return std::unexpected(target.error());
-  }
-  auto stage = Stage::create(target->parent_path(), ".twe-export-");
-  if (!stage) {
-    return std::unexpected(stage.error());
-  }
+  TWE_TRY(check_note(package, package / text_name));
+  const auto target = TWE_TRY(external_destination(destination));
+  auto stage = TWE_TRY(Stage::create(target.parent_path(), ".twe-export-"));
   std::uint64_t total = 0;
-  if (auto copied = copy_tree(*package / text_name, stage->path() / text_name, total); !copied) {
-    return std::unexpected(copied.error());
-  }
+  TWE_TRY(copy_tree(package / text_name, stage.path() / text_name, total));
   struct stat status;
-  if (::lstat((*package / "assets").c_str(), &status) == 0) {
-    if (auto copied = copy_tree(*package / "assets", stage->path() / "assets", total); !copied) {
-      return std::unexpected(copied.error());
-    }
+  if (::lstat((package / "assets").c_str(), &status) == 0) {
+    TWE_TRY(copy_tree(package / "assets", stage.path() / "assets", total));
   }
-  if (auto moved = rename_into_place(stage->path(), *target); !moved) {
-    return std::unexpected(moved.error());
-  }
+  TWE_TRY(rename_into_place(stage.path(), target));
   // The copied files were flushed as they were written; this makes the rename last too.
-  if (auto flushed = flush_directory(target->parent_path()); !flushed) {
-    return std::unexpected(flushed.error());
-  }
-  return TransferResult{target->string(), 1};
+  TWE_TRY(flush_directory(target.parent_path()));
+  return TransferResult{target.string(), 1};
 }
 
 } // namespace twe::transfer

@@ -1,5 +1,6 @@
 #include "core/transfer/external_destination.h"
 
+#include "core/base/try.h"
 #include "core/library/paths.h"
 
 #include <algorithm>
@@ -43,20 +44,14 @@ base::Result<std::filesystem::path> external_destination(std::string_view path) 
   for (size_t i = 0; i + 1 < parts.size(); ++i)
     parent /= std::string(parts[i]);
 
-  auto real_parent = resolve_real(parent);
-  if (!real_parent)
-    return std::unexpected(real_parent.error());
-  auto support = library::app_support();
-  if (!support)
-    return std::unexpected(support.error());
-  auto real_support = resolve_real(*support);
-  if (!real_support)
-    return std::unexpected(real_support.error());
-  auto inside = std::mismatch(real_support->begin(), real_support->end(), real_parent->begin(),
-                              real_parent->end());
-  if (inside.first == real_support->end())
+  auto real_parent = TWE_TRY(resolve_real(parent));
+  auto support = TWE_TRY(library::app_support());
+  auto real_support = TWE_TRY(resolve_real(support));
+  auto inside = std::mismatch(real_support.begin(), real_support.end(), real_parent.begin(),
+                              real_parent.end());
+  if (inside.first == real_support.end())
     return base::fail("导出和备份目标不能放在应用数据目录内");
-  return *real_parent / std::string(parts.back());
+  return real_parent / std::string(parts.back());
 }
 
 } // namespace twe::transfer

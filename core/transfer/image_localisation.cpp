@@ -1,5 +1,6 @@
 #include "core/transfer/image_localisation.h"
 
+#include "core/base/try.h"
 #include "core/transfer/directory_names.h"
 
 #include "core/base/text.h"
@@ -156,15 +157,12 @@ base::Result<ImageSource> resolve_image(const ImageReference& image, const fs::p
   if (is_left_alone(destination)) {
     return ImageSource{};
   }
-  auto decoded = percent_decode(destination);
-  if (!decoded) {
-    return std::unexpected(decoded.error());
-  }
-  if (decoded->find(':') != std::string::npos) {
+  auto decoded = TWE_TRY(percent_decode(destination));
+  if (decoded.find(':') != std::string::npos) {
     return base::fail("不支持的图片地址");
   }
   std::error_code error;
-  fs::path source = fs::canonical(directory / fs::path(*decoded), error);
+  fs::path source = fs::canonical(directory / fs::path(decoded), error);
   if (error) {
     return base::fail("图片不存在：" + destination);
   }
@@ -245,9 +243,7 @@ base::Result<std::string> copy_images(std::string_view markdown,
     auto known = copied.find(source->native());
     if (known == copied.end()) {
       std::string reference = asset_reference(*source);
-      if (auto done = copy_tree(*source, package_directory / reference, total, mode); !done) {
-        return std::unexpected(done.error());
-      }
+      TWE_TRY(copy_tree(*source, package_directory / reference, total, mode));
       known = copied.emplace(source->native(), std::move(reference)).first;
     }
     const ByteRange range = *images[i].range;
@@ -265,17 +261,10 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
     return base::fail_last_os();
   }
   if (S_ISDIR(status.st_mode)) {
-    if (auto created = library::create_dir_all(destination); !created) {
-      return created;
-    }
-    auto names = directory_names(source);
-    if (!names) {
-      return std::unexpected(names.error());
-    }
-    for (const std::string& name : *names) {
-      if (auto copied = copy_tree(source / name, destination / name, total, mode); !copied) {
-        return copied;
-      }
+    TWE_TRY(library::create_dir_all(destination));
+    auto names = TWE_TRY(directory_names(source));
+    for (const std::string& name : names) {
+      TWE_TRY(copy_tree(source / name, destination / name, total, mode));
     }
     return {};
   }
@@ -286,17 +275,12 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
   if (total > byte_budget) {
     return base::fail("单次操作最多支持 256 MB");
   }
-  if (auto created = library::create_dir_all(destination.parent_path()); !created) {
-    return created;
-  }
-  auto bytes = library::read_file_bytes(source);
-  if (!bytes) {
-    return std::unexpected(bytes.error());
-  }
+  TWE_TRY(library::create_dir_all(destination.parent_path()));
+  auto bytes = TWE_TRY(library::read_file_bytes(source));
   if (mode == CopyWrite::Staged) {
-    return write_staged_file(destination, *bytes, Existing::Replace);
+    return write_staged_file(destination, bytes, Existing::Replace);
   }
-  return library::atomic_write(destination, *bytes);
+  return library::atomic_write(destination, bytes);
 }
 
 } // namespace twe::transfer

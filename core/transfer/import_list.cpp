@@ -1,5 +1,6 @@
 #include "core/transfer/import_list.h"
 
+#include "core/base/try.h"
 #include "core/transfer/directory_names.h"
 
 #include <sys/stat.h>
@@ -36,17 +37,12 @@ base::Status collect(const fs::path& path, const fs::path& base, std::vector<Imp
     return base::fail_last_os();
   }
   if (S_ISDIR(status.st_mode)) {
-    auto names = directory_names(path);
-    if (!names) {
-      return std::unexpected(names.error());
-    }
-    for (const std::string& name : *names) {
+    auto names = TWE_TRY(directory_names(path));
+    for (const std::string& name : names) {
       if (name.starts_with('.')) {
         continue;
       }
-      if (auto collected = collect(path / name, base, list); !collected) {
-        return collected;
-      }
+      TWE_TRY(collect(path / name, base, list));
     }
     return {};
   }
@@ -84,12 +80,9 @@ base::Status collect_chosen(std::string_view chosen, std::vector<ImportItem>& li
   if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
     return base::fail("不支持符号链接或特殊文件");
   }
-  auto resolved = resolve_links(path);
-  if (!resolved) {
-    return std::unexpected(resolved.error());
-  }
-  const fs::path base = S_ISDIR(status.st_mode) ? *resolved : resolved->parent_path();
-  return collect(*resolved, base, list);
+  auto resolved = TWE_TRY(resolve_links(path));
+  const fs::path base = S_ISDIR(status.st_mode) ? resolved : resolved.parent_path();
+  return collect(resolved, base, list);
 }
 
 void sort_import_list(std::vector<ImportItem>& list) {

@@ -1,6 +1,7 @@
 #include "core/transfer/markdown_import.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/free_name.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
@@ -36,11 +37,8 @@ base::Status check_target(const fs::path& target) {
   if (!S_ISDIR(status.st_mode)) {
     return base::fail("不支持符号链接或特殊文件");
   }
-  const auto root = library::notebooks_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
-  for (fs::path dir = target; dir != *root && dir.has_relative_path(); dir = dir.parent_path()) {
+  const auto root = TWE_TRY(library::notebooks_root());
+  for (fs::path dir = target; dir != root && dir.has_relative_path(); dir = dir.parent_path()) {
     const fs::path name = dir.filename();
     if (name.empty() || name == "." || name == "..") {
       return base::fail("无效的笔记本路径");
@@ -101,33 +99,20 @@ base::Status stage_note(const ImportItem& item, const ImportText& read, const fs
   if (!text) {
     return std::unexpected(text.error());
   }
-  auto parent = relative_parent(item);
-  if (!parent) {
-    return std::unexpected(parent.error());
-  }
-  auto stem = file_stem(item.file);
-  if (!stem) {
-    return std::unexpected(stem.error());
-  }
-  const fs::path folder = notebook / *parent;
-  auto name = make_package(folder, *stem);
-  if (!name) {
-    return std::unexpected(name.error());
-  }
-  const fs::path package = folder / *name;
+  auto parent = TWE_TRY(relative_parent(item));
+  auto stem = TWE_TRY(file_stem(item.file));
+  const fs::path folder = notebook / parent;
+  auto name = TWE_TRY(make_package(folder, stem));
+  const fs::path package = folder / name;
   for (const fs::path& dir : {package / "assets", package / "versions"}) {
     if (::mkdir(dir.c_str(), 0777) != 0) {
       return base::fail_last_os();
     }
   }
-  auto localised = copy_images(*text, read.images, read.sources, package, total, CopyWrite::Staged);
-  if (!localised) {
-    return std::unexpected(localised.error());
-  }
-  const fs::path text_file = package / (base::utf8_lossy(*name) + ".md");
-  if (auto written = write_staged_file(text_file, *localised, Existing::Refuse); !written) {
-    return written;
-  }
+  auto localised =
+      TWE_TRY(copy_images(*text, read.images, read.sources, package, total, CopyWrite::Staged));
+  const fs::path text_file = package / (base::utf8_lossy(name) + ".md");
+  TWE_TRY(write_staged_file(text_file, localised, Existing::Refuse));
   return write_staged_file(package / ".note.json", kNoteMeta, Existing::Refuse);
 }
 
@@ -138,27 +123,18 @@ base::Status stage_notes(const std::vector<ImportItem>& list, const fs::path& no
   }
   std::set<fs::path> made;
   for (const ImportItem& item : list) {
-    auto parent = relative_parent(item);
-    if (!parent) {
-      return std::unexpected(parent.error());
-    }
-    if (!made.insert(*parent).second) {
+    auto parent = TWE_TRY(relative_parent(item));
+    if (!made.insert(parent).second) {
       continue;
     }
-    if (auto created = library::create_dir_all(notebook / *parent); !created) {
-      return created;
-    }
+    TWE_TRY(library::create_dir_all(notebook / parent));
   }
   ImportReader reader(list);
   std::uint64_t total = 0;
   for (std::size_t index = 0; index < list.size(); ++index) {
     const ImportItem& item = list[index];
-    if (auto counted = count_size(item.file, total); !counted) {
-      return counted;
-    }
-    if (auto staged = stage_note(item, reader.take(index), notebook, total); !staged) {
-      return staged;
-    }
+    TWE_TRY(count_size(item.file, total));
+    TWE_TRY(stage_note(item, reader.take(index), notebook, total));
   }
   return {};
 }
@@ -181,43 +157,24 @@ base::Status publish_all(const fs::path& notebook, const fs::path& target) {
 
 base::Result<TransferResult> import_markdown(const std::vector<std::string>& chosen,
                                              std::string_view target_notebook_path) {
-  const auto target = library::notebook_path(target_notebook_path);
-  if (!target) {
-    return std::unexpected(target.error());
-  }
-  if (auto checked = check_target(*target); !checked) {
-    return std::unexpected(checked.error());
-  }
-  auto stage = Stage::create_in_library();
-  if (!stage) {
-    return std::unexpected(stage.error());
-  }
+  const auto target = TWE_TRY(library::notebook_path(target_notebook_path));
+  TWE_TRY(check_target(target));
+  auto stage = TWE_TRY(Stage::create_in_library());
   std::vector<ImportItem> list;
   for (const std::string& path : chosen) {
-    if (auto collected = collect_chosen(path, list); !collected) {
-      return std::unexpected(collected.error());
-    }
+    TWE_TRY(collect_chosen(path, list));
   }
   sort_import_list(list);
   if (list.empty()) {
     return base::fail("所选内容中没有 Markdown 文件");
   }
-  auto flusher = StageFlusher::start(stage->path());
-  if (!flusher) {
-    return std::unexpected(flusher.error());
-  }
-  const fs::path notebook = stage->path() / "notebook";
-  if (auto staged = stage_notes(list, notebook); !staged) {
-    return std::unexpected(staged.error());
-  }
+  auto flusher = TWE_TRY(StageFlusher::start(stage.path()));
+  const fs::path notebook = stage.path() / "notebook";
+  TWE_TRY(stage_notes(list, notebook));
   // The last flush makes every staged file durable before any of them
   // becomes visible in the library.
-  if (auto flushed = flusher->finish(); !flushed) {
-    return std::unexpected(flushed.error());
-  }
-  if (auto published = publish_all(notebook, *target); !published) {
-    return std::unexpected(published.error());
-  }
+  TWE_TRY(flusher.finish());
+  TWE_TRY(publish_all(notebook, target));
   return TransferResult{std::string(target_notebook_path), list.size()};
 }
 

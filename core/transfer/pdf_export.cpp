@@ -1,5 +1,6 @@
 #include "core/transfer/pdf_export.h"
 
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/transfer/external_destination.h"
 
@@ -72,17 +73,15 @@ base::Status save_pdf(std::string_view destination, const PrintPage& print) {
     return base::fail("另一个窗口正在导出 PDF，请稍后重试");
   ExportSlot slot;
 
-  auto target = external_destination(destination);
-  if (!target)
-    return std::unexpected(target.error());
-  if (!has_pdf_extension(*target))
+  auto target = TWE_TRY(external_destination(destination));
+  if (!has_pdf_extension(target))
     return base::fail("请选择 .pdf 文件");
 
   const std::filesystem::path temporary =
-      target->parent_path() / (".twe-pdf-" + base::new_uuid() + ".pdf");
+      target.parent_path() / (".twe-pdf-" + base::new_uuid() + ".pdf");
   base::Status result = print(temporary);
   if (result)
-    result = place(temporary, *target);
+    result = place(temporary, target);
   unlink(temporary.c_str());
   return result;
 }

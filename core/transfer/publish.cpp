@@ -1,6 +1,7 @@
 #include "core/transfer/publish.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/free_name.h"
 #include "core/transfer/directory_names.h"
 #include "core/transfer/staged_files.h"
@@ -66,12 +67,9 @@ bool looks_like_note(const fs::path& dir) {
 }
 
 base::Status publish(const fs::path& staged, const fs::path& destination, Published& published) {
-  auto names = directory_names(staged);
-  if (!names) {
-    return std::unexpected(names.error());
-  }
-  std::sort(names->begin(), names->end());
-  for (const std::string& name : *names) {
+  auto names = TWE_TRY(directory_names(staged));
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
     const fs::path entry = staged / name;
     struct stat status;
     if (::lstat(entry.c_str(), &status) != 0) {
@@ -92,22 +90,16 @@ base::Status publish(const fs::path& staged, const fs::path& destination, Publis
         return base::fail("不支持符号链接或特殊文件");
       }
       if (S_ISDIR(status.st_mode) && !looks_like_note(destination / name)) {
-        if (auto merged = publish(entry, destination / name, published); !merged) {
-          return merged;
-        }
+        TWE_TRY(publish(entry, destination / name, published));
         continue;
       }
     }
     const std::string final_name = free_place(destination, name);
     if (is_note && final_name != name) {
-      if (auto renamed = rename_text_file(entry, name, final_name); !renamed) {
-        return renamed;
-      }
+      TWE_TRY(rename_text_file(entry, name, final_name));
     }
     const fs::path candidate = destination / final_name;
-    if (auto moved = rename_into_place(entry, candidate); !moved) {
-      return moved;
-    }
+    TWE_TRY(rename_into_place(entry, candidate));
     record(published, candidate, destination);
   }
   return {};
@@ -122,9 +114,7 @@ void roll_back(const Published& published) {
 
 base::Status flush_published(const Published& published) {
   for (const fs::path& directory : published.directories) {
-    if (auto flushed = flush_directory(directory); !flushed) {
-      return flushed;
-    }
+    TWE_TRY(flush_directory(directory));
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "core/transfer/restore.h"
 
 #include "core/base/time_format.h"
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/transfer/restore_trash.h"
 #include "core/transfer/staged_backup.h"
@@ -30,9 +31,7 @@ void remove_ignoring_failure(const fs::path& path) {
 // Moves the restored notebooks and trash items into the library, all or none.
 base::Status publish(const fs::path& notebooks, const fs::path& group_directory,
                      const std::vector<TrashMove>& trash) {
-  if (auto moved = rename_into_place(notebooks, group_directory); !moved) {
-    return moved;
-  }
+  TWE_TRY(rename_into_place(notebooks, group_directory));
   std::vector<const fs::path*> published{&group_directory};
   base::Status outcome;
   for (const TrashMove& item : trash) {
@@ -59,41 +58,23 @@ base::Status publish(const fs::path& notebooks, const fs::path& group_directory,
 
 base::Result<TransferResult> restore(std::string_view backup_file) {
   StagedBackup staged;
-  if (auto read = staged.read(fs::path(backup_file)); !read) {
-    return std::unexpected(read.error());
-  }
+  TWE_TRY(staged.read(fs::path(backup_file)));
   const fs::path notebooks = staged.path() / "Notebooks";
   const fs::path trash = staged.path() / "Trash";
   if (!is_staged_directory(notebooks) || !is_staged_directory(trash)) {
     return base::fail("备份缺少笔记库或回收站");
   }
-  const auto group = unique_name(
-      "恢复 " + base::format_local_time(std::chrono::system_clock::now(), "%Y%m%d-%H%M%S"));
-  if (!group) {
-    return std::unexpected(group.error());
-  }
-  if (auto meta = write_staged_file(notebooks / ".notebook.json",
-                                    R"({"icon":"folder","colorHex":null})", Existing::Replace);
-      !meta) {
-    return std::unexpected(meta.error());
-  }
-  const auto moves = reidentify_trash(trash, *group);
-  if (!moves) {
-    return std::unexpected(moves.error());
-  }
-  const auto group_directory = library::notebook_path(*group);
-  if (!group_directory) {
-    return std::unexpected(group_directory.error());
-  }
+  const auto group = TWE_TRY(unique_name(
+      "恢复 " + base::format_local_time(std::chrono::system_clock::now(), "%Y%m%d-%H%M%S")));
+  TWE_TRY(write_staged_file(notebooks / ".notebook.json", R"({"icon":"folder","colorHex":null})",
+                            Existing::Replace));
+  const auto moves = TWE_TRY(reidentify_trash(trash, group));
+  const auto group_directory = TWE_TRY(library::notebook_path(group));
   // Nothing staged was flushed while it was written: one flush of the file
   // system before the first rename makes all of it durable at once.
-  if (auto flushed = flush_file_system(staged.path()); !flushed) {
-    return std::unexpected(flushed.error());
-  }
-  if (auto published = publish(notebooks, *group_directory, *moves); !published) {
-    return std::unexpected(published.error());
-  }
-  return TransferResult{*group, staged.note_count()};
+  TWE_TRY(flush_file_system(staged.path()));
+  TWE_TRY(publish(notebooks, group_directory, moves));
+  return TransferResult{group, staged.note_count()};
 }
 
 } // namespace twe::transfer

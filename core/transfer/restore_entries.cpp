@@ -2,6 +2,7 @@
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"
+#include "core/base/try.h"
 #include "core/base/unicode_case.h"
 #include "core/library/roots.h"
 #include "core/transfer/backup_entries.h"
@@ -28,9 +29,7 @@ bool entry_exists(const fs::path& path) {
 } // namespace
 
 base::Status RestoreEntries::add(const BackupEntry& entry) {
-  if (auto safe = safe_relative(entry.path); !safe) {
-    return std::unexpected(safe.error());
-  }
+  TWE_TRY(safe_relative(entry.path));
   const std::string_view root = first_segment(entry.path);
   // Paths that differ only in letter case, in any script, name one file on
   // case-insensitive file systems: they count as duplicates.
@@ -65,9 +64,7 @@ base::Status RestoreEntries::add(const BackupEntry& entry) {
   if (!entry.has_sha256 || entry.sha256 != base::sha256_hex(bytes_)) {
     return base::fail("备份校验失败，数据未恢复");
   }
-  if (auto parent = create_directories(target.parent_path()); !parent) {
-    return parent;
-  }
+  TWE_TRY(create_directories(target.parent_path()));
   return write_staged_file(target, bytes_, Existing::Refuse);
 }
 
@@ -77,9 +74,7 @@ base::Status RestoreEntries::create_directories(const fs::path& directory) {
   if (directories_.contains(directory.native())) {
     return {};
   }
-  if (auto created = library::create_dir_all(directory); !created) {
-    return created;
-  }
+  TWE_TRY(library::create_dir_all(directory));
   directories_.insert(directory.native());
   return {};
 }

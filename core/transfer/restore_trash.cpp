@@ -1,6 +1,7 @@
 #include "core/transfer/restore_trash.h"
 
 #include "core/base/json.h"
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/metadata.h"
 #include "core/library/paths.h"
@@ -25,37 +26,22 @@ bool is_staged_directory(const fs::path& path) {
 
 base::Result<std::vector<TrashMove>> reidentify_trash(const fs::path& staged_trash,
                                                       std::string_view group) {
-  auto names = directory_names(staged_trash);
-  if (!names) {
-    return std::unexpected(names.error());
-  }
+  auto names = TWE_TRY(directory_names(staged_trash));
   std::vector<TrashMove> moves;
-  for (const std::string& name : *names) {
+  for (const std::string& name : names) {
     const fs::path item = staged_trash / name;
-    auto meta = library::load_trash_meta(item);
-    if (!meta) {
-      return std::unexpected(meta.error());
-    }
-    if (auto safe = safe_relative(meta->original_path); !safe) {
-      return std::unexpected(safe.error());
-    }
+    auto meta = TWE_TRY(library::load_trash_meta(item));
+    TWE_TRY(safe_relative(meta.original_path));
     if (!is_staged_directory(item / "payload") ||
-        (meta->kind != "note" && meta->kind != "notebook")) {
+        (meta.kind != "note" && meta.kind != "notebook")) {
       return base::fail("回收站备份损坏");
     }
-    meta->id = base::new_uuid();
-    meta->original_path = std::string(group) + "/" + meta->original_path;
-    if (auto written = write_staged_file(item / "meta.json",
-                                         base::dump_compact(library::trash_meta_json(*meta)),
-                                         Existing::Replace);
-        !written) {
-      return std::unexpected(written.error());
-    }
-    auto entry = library::trash_entry(meta->id);
-    if (!entry) {
-      return std::unexpected(entry.error());
-    }
-    moves.push_back({item, std::move(*entry)});
+    meta.id = base::new_uuid();
+    meta.original_path = std::string(group) + "/" + meta.original_path;
+    TWE_TRY(write_staged_file(
+        item / "meta.json", base::dump_compact(library::trash_meta_json(meta)), Existing::Replace));
+    auto entry = TWE_TRY(library::trash_entry(meta.id));
+    moves.push_back({item, std::move(entry)});
   }
   return moves;
 }

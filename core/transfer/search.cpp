@@ -1,6 +1,7 @@
 #include "core/transfer/search.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/base/unicode_case.h"
 #include "core/library/listing.h"
 #include "core/library/note_content.h"
@@ -76,17 +77,13 @@ public:
 
   base::Status notebook(const library::LibraryNotebook& notebook) {
     for (const auto& note : notebook.notes) {
-      if (auto searched = search(note); !searched) {
-        return searched;
-      }
+      TWE_TRY(search(note));
       if (full()) {
         return {};
       }
     }
     for (const auto& child : notebook.children) {
-      if (auto walked = this->notebook(child); !walked) {
-        return walked;
-      }
+      TWE_TRY(this->notebook(child));
       if (full()) {
         return {};
       }
@@ -96,14 +93,11 @@ public:
 
 private:
   base::Status search(const library::LibraryNote& note) {
-    const auto text = library::read_note(note.id);
-    if (!text) {
-      return std::unexpected(text.error());
-    }
-    if (const auto match = lines_.first_match(*text)) {
+    const auto text = TWE_TRY(library::read_note(note.id));
+    if (const auto match = lines_.first_match(text)) {
       hits_.push_back({note.id, note.title, match_excerpt(*match), match->number});
     } else if (base::to_lower(note.id).find(query_) != std::string::npos) {
-      hits_.push_back({note.id, note.title, later_lines_excerpt(*text), 1});
+      hits_.push_back({note.id, note.title, later_lines_excerpt(text), 1});
     }
     return {};
   }
@@ -125,15 +119,10 @@ base::Result<std::vector<SearchHit>> search_notes(std::string_view query) {
   if (lowered.empty()) {
     return std::vector<SearchHit>{};
   }
-  const auto notebooks = library::list_notebooks();
-  if (!notebooks) {
-    return std::unexpected(notebooks.error());
-  }
+  const auto notebooks = TWE_TRY(library::list_notebooks());
   Walk walk(std::move(lowered));
-  for (const auto& notebook : *notebooks) {
-    if (auto walked = walk.notebook(notebook); !walked) {
-      return std::unexpected(walked.error());
-    }
+  for (const auto& notebook : notebooks) {
+    TWE_TRY(walk.notebook(notebook));
     if (walk.full()) {
       break;
     }

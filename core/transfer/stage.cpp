@@ -1,5 +1,6 @@
 #include "core/transfer/stage.h"
 
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
@@ -10,12 +11,9 @@
 namespace twe::transfer {
 
 base::Result<Stage> Stage::create_in_library() {
-  if (auto roots = library::ensure_roots(); !roots)
-    return std::unexpected(roots.error());
-  auto support = library::app_support();
-  if (!support)
-    return std::unexpected(support.error());
-  return create(*support, ".twe-stage-");
+  TWE_TRY(library::ensure_roots());
+  auto support = TWE_TRY(library::app_support());
+  return create(support, ".twe-stage-");
 }
 
 base::Result<Stage> Stage::create(const std::filesystem::path& parent, std::string_view prefix) {

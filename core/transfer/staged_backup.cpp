@@ -1,5 +1,6 @@
 #include "core/transfer/staged_backup.h"
 
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 #include "core/transfer/background_entries.h"
@@ -38,9 +39,7 @@ StagedBackup::~StagedBackup() {
 
 base::Status StagedBackup::read(const fs::path& file) {
   BackgroundEntries background([this](BackupEntry& entry) -> base::Status {
-    if (auto ready = ensure_stage(); !ready) {
-      return ready;
-    }
+    TWE_TRY(ensure_stage());
     return entries_->add(entry);
   });
   if (auto read = read_backup(file, [&](BackupEntry& entry) { return background.push(entry); });
@@ -52,9 +51,7 @@ base::Status StagedBackup::read(const fs::path& file) {
   const base::Status written = background.finish();
   // Making the stage would have made the roots before any entry was written.
   roots_ensured_ = true;
-  if (auto roots = library::ensure_roots(); !roots) {
-    return roots;
-  }
+  TWE_TRY(library::ensure_roots());
   if (!written) {
     return written;
   }
@@ -65,19 +62,11 @@ base::Status StagedBackup::ensure_stage() {
   if (stage_) {
     return {};
   }
-  const auto support = library::app_support();
-  if (!support) {
-    return std::unexpected(support.error());
-  }
-  made_ = missing_directories(*support);
-  if (auto created = library::create_dir_all(*support); !created) {
-    return created;
-  }
-  auto stage = Stage::create(*support, ".twe-stage-");
-  if (!stage) {
-    return std::unexpected(stage.error());
-  }
-  stage_.emplace(std::move(*stage));
+  const auto support = TWE_TRY(library::app_support());
+  made_ = missing_directories(support);
+  TWE_TRY(library::create_dir_all(support));
+  auto stage = TWE_TRY(Stage::create(support, ".twe-stage-"));
+  stage_.emplace(std::move(stage));
   entries_.emplace(stage_->path());
   return {};
 }

@@ -1,5 +1,6 @@
 #include "core/transfer/unique_name.h"
 
+#include "core/base/try.h"
 #include "core/library/free_name.h"
 #include "core/library/paths.h"
 
@@ -8,15 +9,12 @@
 namespace twe::transfer {
 
 base::Result<std::string> unique_name(std::string_view name) {
-  const auto root = library::notebooks_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
+  const auto root = TWE_TRY(library::notebooks_root());
   for (std::size_t n = 1; n <= 9999; ++n) {
     std::string candidate = library::name_candidate(name, n);
     struct stat status;
     // Following links; a failure to look counts as free.
-    if (::stat((*root / candidate).c_str(), &status) != 0) {
+    if (::stat((root / candidate).c_str(), &status) != 0) {
       return candidate;
     }
   }
