@@ -1,5 +1,7 @@
 #include "core/library/appearance.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/metadata.h"
@@ -50,7 +52,7 @@ base::Status set_note_appearance(std::string_view path, const AppearanceChange& 
   auto icon = TWE_TRY(stored_icon(change));
   auto package = TWE_TRY(notebook_path(path));
   if (!is_note_package(package)) {
-    return base::fail("笔记不存在");
+    return base::fail(base::kNoteNotFound);
   }
   TWE_TRY(ensure_note_package(package));
   NoteMeta meta = read_note_meta(package);
@@ -61,9 +63,8 @@ base::Status set_note_appearance(std::string_view path, const AppearanceChange& 
 base::Status set_notebook_appearance(std::string_view path, const AppearanceChange& change) {
   auto icon = TWE_TRY(stored_icon(change));
   auto dir = TWE_TRY(notebook_path(path));
-  std::error_code error;
-  if (!fs::is_directory(dir, error) || is_note_package(dir)) {
-    return base::fail("笔记本不存在");
+  if (!base::is_directory(dir, base::Links::Follow) || is_note_package(dir)) {
+    return base::fail(base::kNotebookNotFound);
   }
   NotebookMeta meta = read_meta(dir);
   apply(meta, icon, change);

@@ -1,11 +1,12 @@
 #include "core/library/copy_draft.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
 #include "core/library/create_items.h"
-#include "core/library/free_name.h"
 #include "core/library/leading_heading.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
@@ -40,15 +41,6 @@ private:
   fs::path path_;
 };
 
-base::Status rename_entry(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) {
-    return base::fail_os(error.value());
-  }
-  return {};
-}
-
 struct Draft {
   fs::path package;  // the source note's package
   fs::path notebook; // the directory that receives the copy
@@ -61,7 +53,7 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
                                           std::string_view content,
                                           ImageLocaliser localise_images) {
   if (content.size() > transfer::byte_budget) {
-    return base::fail("单次操作最多支持 256 MB");
+    return base::fail(base::kOperationTooLarge);
   }
   std::error_code error;
   fs::path source = fs::canonical(draft.package, error);
@@ -70,13 +62,13 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
   }
   std::uint64_t total = content.size();
   auto text = TWE_TRY(localise_images(content, source / "draft.md", source, stage, total));
-  const std::string final_name = free_name(draft.notebook, draft.name);
+  const std::string final_name = base::free_name(draft.notebook, draft.name, base::Links::Follow);
   const fs::path built = stage / final_name;
   if (::mkdir(built.c_str(), 0777) != 0) {
     return base::fail_last_os();
   }
-  if (fs::is_directory(stage / "assets", error)) {
-    TWE_TRY(rename_entry(stage / "assets", built / "assets"));
+  if (base::is_directory(stage / "assets", base::Links::Follow)) {
+    TWE_TRY(base::rename_entry(stage / "assets", built / "assets"));
   }
   const fs::path markdown = note_markdown_path(built);
   TWE_TRY(atomic_write(markdown, text));
@@ -84,7 +76,7 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
   TWE_TRY(ensure_note_package(built));
   TWE_TRY(create_dir_all(draft.notebook));
   TWE_TRY(ensure_notebook_meta(draft.notebook));
-  TWE_TRY(rename_entry(built, draft.notebook / final_name));
+  TWE_TRY(base::rename_entry(built, draft.notebook / final_name));
   OrderFile order = read_order(draft.notebook);
   append_order_item(order.notes, final_name);
   TWE_TRY(write_order(draft.notebook, order));

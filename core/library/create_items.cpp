@@ -1,9 +1,9 @@
 #include "core/library/create_items.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/atomic_write.h"
-#include "core/library/free_name.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
 #include "core/library/note_package.h"
@@ -49,7 +49,7 @@ base::Result<std::string> create_note(std::string_view notebook_path_text,
   auto dir = TWE_TRY(notebook_path(notebook_path_text));
   TWE_TRY(create_dir_all(dir));
   TWE_TRY(ensure_notebook_meta(dir));
-  const std::string final_name = free_name(dir, name);
+  const std::string final_name = base::free_name(dir, name, base::Links::Follow);
   const fs::path package = dir / final_name;
   TWE_TRY(create_dir_all(package));
   TWE_TRY(atomic_write(note_markdown_path(package), "# " + final_name + "\n"));
@@ -64,7 +64,7 @@ base::Result<std::string> create_notebook(const std::optional<std::string>& pref
   const bool nested = parent_path && !parent_path->empty();
   auto parent = TWE_TRY(nested ? notebook_path(*parent_path) : notebooks_root());
   TWE_TRY(create_dir_all(parent));
-  const std::string final_name = free_name(parent, name);
+  const std::string final_name = base::free_name(parent, name, base::Links::Follow);
   const fs::path notebook = parent / final_name;
   TWE_TRY(create_dir_all(notebook));
   TWE_TRY(write_meta(notebook, NotebookMeta{}));

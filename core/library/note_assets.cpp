@@ -1,5 +1,6 @@
 #include "core/library/note_assets.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/atomic_write.h"
@@ -18,12 +19,6 @@ namespace twe::library {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Following links; any failure to look counts as missing.
-bool entry_exists(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
 
 struct Image {
   std::string bytes;
@@ -78,7 +73,7 @@ base::Result<std::string> store_note_asset(std::string_view note_path,
 
 fs::path unique_destination(const fs::path& dir, const std::string& name) {
   fs::path candidate = dir / name;
-  if (!entry_exists(candidate)) {
+  if (!base::exists(candidate, base::Links::Follow)) {
     return candidate;
   }
   const std::size_t dot = name.rfind('.');
@@ -87,7 +82,7 @@ fs::path unique_destination(const fs::path& dir, const std::string& name) {
   const std::string extension = splits ? name.substr(dot) : std::string();
   for (unsigned long long n = 2;; ++n) {
     candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
-    if (!entry_exists(candidate)) {
+    if (!base::exists(candidate, base::Links::Follow)) {
       return candidate;
     }
   }

@@ -1,5 +1,6 @@
 #include "core/library/note_content.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/atomic_write.h"
@@ -24,11 +25,6 @@ base::Result<fs::path> open_package(std::string_view path) {
   return package;
 }
 
-bool is_existing_directory(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Whether the file was last written less than kVersionInterval before `now`.
 // A time that cannot be read or lies in the future counts as old.
 bool written_recently(const fs::path& file, base::TimePoint now) {
@@ -44,7 +40,7 @@ bool written_recently(const fs::path& file, base::TimePoint now) {
 // version, otherwise a new one is added and the oldest beyond the limit go.
 base::Status keep_version(const fs::path& package, std::string_view current, base::TimePoint now) {
   const fs::path versions = package / "versions";
-  if (!is_existing_directory(versions) && ::mkdir(versions.c_str(), 0777) != 0) {
+  if (!base::is_directory(versions, base::Links::Follow) && ::mkdir(versions.c_str(), 0777) != 0) {
     return base::fail_last_os();
   }
   auto names = TWE_TRY(list_version_files(versions));

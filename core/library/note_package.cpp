@@ -1,5 +1,6 @@
 #include "core/library/note_package.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/metadata.h"
@@ -19,18 +20,13 @@ fs::path last_component(const fs::path& path) {
   return name.empty() ? path.parent_path().filename() : name;
 }
 
-bool is_existing_directory(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Creates the directory at `path`, or accepts an existing directory there.
 base::Status ensure_directory(const fs::path& path) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     return {};
   }
   const int error = errno;
-  if (error == EEXIST && is_existing_directory(path)) {
+  if (error == EEXIST && base::is_directory(path, base::Links::Follow)) {
     return {};
   }
   return base::fail_os(error);
@@ -39,7 +35,7 @@ base::Status ensure_directory(const fs::path& path) {
 } // namespace
 
 bool is_note_package(const fs::path& dir) {
-  if (!is_existing_directory(dir)) {
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return false;
   }
   const auto marker = package_marker(dir);

@@ -1,8 +1,9 @@
 #include "core/library/rename_move.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
-#include "core/library/free_name.h"
 #include "core/library/leading_heading.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
@@ -18,29 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoteNotFound = "笔记不存在";
-constexpr const char* kNotebookNotFound = "笔记本不存在";
-constexpr const char* kTargetNotFound = "目标笔记本不存在";
 constexpr const char* kInvalidPath = "无效路径";
-
-bool exists_at(const fs::path& path) {
-  std::error_code error;
-  return fs::exists(path, error);
-}
-
-bool is_directory_at(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-base::Status rename_entry(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) {
-    return base::fail_os(error.value());
-  }
-  return {};
-}
 
 // The directory's name, or `fallback` when it is not UTF-8.
 std::string item_name(const fs::path& dir, std::string_view fallback) {
@@ -70,17 +49,18 @@ base::Status rename_package(const fs::path& package, const std::string& old_name
     return base::fail(kInvalidPath);
   }
   const fs::path target = parent / new_name;
-  if (exists_at(target)) {
+  if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一笔记本下已存在同名笔记");
   }
-  TWE_TRY(rename_entry(package, target));
+  TWE_TRY(base::rename_entry(package, target));
   const fs::path old_markdown = target / markdown_name(old_name);
   const fs::path new_markdown = target / markdown_name(new_name);
   std::error_code error;
   // Where both names reach one file, removing the "other" one would lose the text.
-  if (exists_at(old_markdown) && !fs::equivalent(old_markdown, new_markdown, error)) {
+  if (base::exists(old_markdown, base::Links::Follow) &&
+      !fs::equivalent(old_markdown, new_markdown, error)) {
     fs::remove(new_markdown, error);
-    TWE_TRY(rename_entry(old_markdown, new_markdown));
+    TWE_TRY(base::rename_entry(old_markdown, new_markdown));
   }
   sync_leading_heading(new_markdown, new_name);
   OrderFile order = read_order(parent);
@@ -103,13 +83,10 @@ void place_in_order(std::vector<std::string>& list, const std::string& name,
 // The name the notebook `dir` gets in `dest`: its own, unless another entry
 // holds it there; staying in place keeps it.
 std::string arrival_name(const fs::path& dir, const std::string& name, const fs::path& dest) {
-  for (std::size_t n = 1;; ++n) {
-    std::string candidate = name_candidate(name, n);
+  return *base::first_free_name(name, [&](const std::string& candidate) {
     const fs::path arrival = dest / candidate;
-    if (!exists_at(arrival) || arrival == dir) {
-      return candidate;
-    }
-  }
+    return !base::exists(arrival, base::Links::Follow) || arrival == dir;
+  });
 }
 
 } // namespace
@@ -137,8 +114,8 @@ base::Result<PathChange> rename_note(std::string_view path, std::string_view new
   TWE_TRY(validate_name(new_title));
   const std::string new_name(base::trim_white_space(new_title));
   auto package = TWE_TRY(notebook_path(path));
-  if (!exists_at(package)) {
-    return base::fail(kNoteNotFound);
+  if (!base::exists(package, base::Links::Follow)) {
+    return base::fail(base::kNoteNotFound);
   }
   const std::string old_name = item_name(package, "");
   std::string to(path);
@@ -154,8 +131,8 @@ base::Result<PathChange> rename_notebook(std::string_view path, std::string_view
   TWE_TRY(validate_name(new_name_text));
   const std::string new_name(base::trim_white_space(new_name_text));
   auto dir = TWE_TRY(notebook_path(path));
-  if (!is_directory_at(dir)) {
-    return base::fail(kNotebookNotFound);
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
   const std::string old_name = item_name(dir, "");
   if (new_name == old_name) {
@@ -166,10 +143,10 @@ base::Result<PathChange> rename_notebook(std::string_view path, std::string_view
     return base::fail(kInvalidPath);
   }
   const fs::path target = parent / new_name;
-  if (exists_at(target)) {
+  if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一级别下已存在同名笔记本");
   }
-  TWE_TRY(rename_entry(dir, target));
+  TWE_TRY(base::rename_entry(dir, target));
   OrderFile order = read_order(parent);
   rename_order_item(order.notebooks, old_name, new_name);
   TWE_TRY(write_order(parent, order));
@@ -179,8 +156,8 @@ base::Result<PathChange> rename_notebook(std::string_view path, std::string_view
 base::Result<PathChange> move_note(std::string_view path, std::string_view to_notebook_path) {
   auto before = TWE_TRY(read_note(path));
   auto package = TWE_TRY(notebook_path(path));
-  if (!exists_at(package)) {
-    return base::fail(kNoteNotFound);
+  if (!base::exists(package, base::Links::Follow)) {
+    return base::fail(base::kNoteNotFound);
   }
   const std::string name = item_name(package, "note");
   const std::size_t slash = path.rfind('/');
@@ -189,15 +166,15 @@ base::Result<PathChange> move_note(std::string_view path, std::string_view to_no
   std::string to(path);
   if (source_notebook != to_notebook_path) {
     auto dest = TWE_TRY(notebook_path(to_notebook_path));
-    if (!is_directory_at(dest)) {
-      return base::fail(kTargetNotFound);
+    if (!base::is_directory(dest, base::Links::Follow)) {
+      return base::fail(base::kTargetNotebookNotFound);
     }
-    const std::string final_name = free_name(dest, name);
+    const std::string final_name = base::free_name(dest, name, base::Links::Follow);
     const fs::path moved = dest / final_name;
-    TWE_TRY(rename_entry(package, moved));
-    if (final_name != name && exists_at(moved / markdown_name(name))) {
+    TWE_TRY(base::rename_entry(package, moved));
+    if (final_name != name && base::exists(moved / markdown_name(name), base::Links::Follow)) {
       const fs::path markdown = moved / markdown_name(final_name);
-      TWE_TRY(rename_entry(moved / markdown_name(name), markdown));
+      TWE_TRY(base::rename_entry(moved / markdown_name(name), markdown));
       sync_leading_heading(markdown, final_name);
     }
     const fs::path source = package.parent_path();
@@ -217,8 +194,8 @@ base::Result<PathChange> move_notebook(std::string_view path,
                                        const std::optional<std::string>& to_parent_path,
                                        const std::optional<std::string>& before_notebook_path) {
   auto dir = TWE_TRY(notebook_path(path));
-  if (!is_directory_at(dir)) {
-    return base::fail(kNotebookNotFound);
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
   const std::string name = item_name(dir, "");
   const fs::path source = dir.parent_path();
@@ -235,8 +212,8 @@ base::Result<PathChange> move_notebook(std::string_view path,
     return base::fail("不能移动到自身或子笔记本下");
   }
   const fs::path dest = TWE_TRY(parent_text ? notebook_path(*parent_text) : notebooks_root());
-  if (!is_directory_at(dest)) {
-    return base::fail(kTargetNotFound);
+  if (!base::is_directory(dest, base::Links::Follow)) {
+    return base::fail(base::kTargetNotebookNotFound);
   }
   std::optional<std::string> before_name;
   if (before_notebook_path) {
@@ -246,7 +223,7 @@ base::Result<PathChange> move_notebook(std::string_view path,
   }
   const std::string final_name = arrival_name(dir, name, dest);
   if (dest / final_name != dir) {
-    TWE_TRY(rename_entry(dir, dest / final_name));
+    TWE_TRY(base::rename_entry(dir, dest / final_name));
   }
   const bool same_parent = dest == source;
   OrderFile source_order = read_order(source);

@@ -1,5 +1,7 @@
 #include "core/library/reorder.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/metadata.h"
@@ -13,18 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_directory_at(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
 } // namespace
 
 base::Status reorder_notes(std::string_view notebook_path_text,
                            const std::vector<std::string>& ordered) {
   auto dir = TWE_TRY(notebook_path(notebook_path_text));
-  if (!is_directory_at(dir)) {
-    return base::fail("笔记本不存在");
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
   OrderFile order = read_order(dir);
   order.notes = ordered;
@@ -36,7 +33,7 @@ base::Status reorder_notebooks(const std::optional<std::string>& parent_path,
   // A blank parent means the root; any other is resolved as given, untrimmed.
   const bool nested = parent_path && !base::trim_white_space(*parent_path).empty();
   auto dir = TWE_TRY(nested ? notebook_path(*parent_path) : notebooks_root());
-  if (!is_directory_at(dir)) {
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail("父目录不存在");
   }
   OrderFile order = read_order(dir);

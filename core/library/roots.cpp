@@ -1,5 +1,6 @@
 #include "core/library/roots.h"
 
+#include "core/base/files.h"
 #include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/paths.h"
@@ -15,18 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_existing_directory(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Following symbolic links; like any failure to look, a dangling link counts
-// as missing.
-bool entry_exists(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 } // namespace
 
 base::Status create_dir_all(const fs::path& path) {
@@ -41,7 +30,7 @@ base::Status create_dir_all(const fs::path& path) {
   }
   // Another process may have made it meanwhile; an existing directory is success.
   const int error = errno;
-  if (is_existing_directory(path)) {
+  if (base::is_directory(path, base::Links::Follow)) {
     return {};
   }
   return base::fail_os(error);
@@ -70,7 +59,7 @@ base::Status create_staged(const fs::path& target, const StageFill& fill) {
 
 base::Status ensure_roots() {
   const auto notebooks = TWE_TRY(notebooks_root());
-  if (!entry_exists(notebooks)) {
+  if (!base::exists(notebooks, base::Links::Follow)) {
     TWE_TRY(create_staged(notebooks, fill_sample_library));
   }
   const auto trash = TWE_TRY(trash_root());

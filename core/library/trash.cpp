@@ -1,5 +1,6 @@
 #include "core/library/trash.h"
 
+#include "core/base/files.h"
 #include "core/base/json.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
@@ -29,19 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPayload = "payload";
 constexpr const char* kMetaFile = "meta.json";
-
-enum class Follow { Links, None };
-
-bool entry_exists(const fs::path& path, Follow follow) {
-  struct stat status;
-  return (follow == Follow::Links ? ::stat(path.c_str(), &status)
-                                  : ::lstat(path.c_str(), &status)) == 0;
-}
-
-bool is_dir(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 std::unexpected<base::LibraryError> fail_code(const std::error_code& error) {
   return base::fail_os(error.value());
@@ -94,7 +82,7 @@ base::Status rename_new(const fs::path& from, const fs::path& to, const std::str
 
 base::Status move_note_to_trash(std::string_view path) {
   const auto package = TWE_TRY(notebook_path(path));
-  if (!entry_exists(package, Follow::Links)) {
+  if (!base::exists(package, base::Links::Follow)) {
     return base::fail("笔记不存在：" + std::string(path));
   }
   if (!is_note_package(package)) {
@@ -105,7 +93,7 @@ base::Status move_note_to_trash(std::string_view path) {
 
 base::Status move_notebook_to_trash(std::string_view path) {
   const auto dir = TWE_TRY(notebook_path(path));
-  if (!is_dir(dir)) {
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail("笔记本不存在：" + std::string(path));
   }
   return move_to_trash(dir, path, "notebook");
@@ -126,7 +114,7 @@ base::Result<std::vector<LibraryTrashItem>> list_trash() {
   // An entry that cannot be read ends the listing there, like the end of the directory.
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const fs::path entry = entries->path();
-    if (!is_dir(entry)) {
+    if (!base::is_directory(entry, base::Links::Follow)) {
       continue;
     }
     auto meta = read_trash_meta(entry);
@@ -160,7 +148,7 @@ base::Status restore_trash_item(std::string_view id) {
   const auto target = TWE_TRY(notebook_path(meta.original_path));
   TWE_TRY(create_dir_all(target.parent_path()));
   const std::string occupied = "目标已存在：" + meta.original_path;
-  if (entry_exists(target, Follow::None)) {
+  if (base::exists(target, base::Links::Stay)) {
     return base::fail(occupied);
   }
   TWE_TRY(rename_new(entry / kPayload, target, occupied));
@@ -181,7 +169,7 @@ base::Result<TrashMeta> load_trash_meta(const fs::path& entry) {
 
 base::Status permanently_delete_trash_item(std::string_view id) {
   const auto entry = TWE_TRY(trash_entry(id));
-  if (!entry_exists(entry, Follow::Links)) {
+  if (!base::exists(entry, base::Links::Follow)) {
     return {};
   }
   return remove_tree(entry);
@@ -192,7 +180,7 @@ base::Status empty_trash() {
   std::error_code error;
   fs::directory_iterator entries(root, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    if (!is_dir(entries->path())) {
+    if (!base::is_directory(entries->path(), base::Links::Follow)) {
       continue;
     }
     TWE_TRY(remove_tree(entries->path()));

@@ -1,12 +1,13 @@
 #include "core/transfer/backup_entries.h"
 
 #include "core/base/base64.h"
+#include "core/base/files.h"
 #include "core/base/json.h"
+#include "core/base/messages.h"
 #include "core/base/sha256.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/text_file.h"
-#include "core/transfer/directory_names.h"
 #include "core/transfer/image_localisation.h"
 #include "core/transfer/safe_relative.h"
 
@@ -37,11 +38,11 @@ public:
       return collect_directory(relative, path);
     }
     if (!S_ISREG(status.st_mode)) {
-      return base::fail("不支持符号链接或特殊文件");
+      return base::fail(base::kLinkOrSpecialFile);
     }
     total_ += static_cast<std::uint64_t>(status.st_size);
     if (total_ > byte_budget) {
-      return base::fail("单次操作最多支持 256 MB");
+      return base::fail(base::kOperationTooLarge);
     }
     TWE_TRY(library::read_file_into(path, buffer_, O_NOFOLLOW));
     entries_.add_file(relative, buffer_);
@@ -51,7 +52,7 @@ public:
 private:
   base::Status collect_directory(const std::string& relative, const fs::path& path) {
     entries_.add_directory(relative);
-    auto names = TWE_TRY(directory_names(path));
+    auto names = TWE_TRY(base::directory_names(path));
     for (const std::string& name : names) {
       if (!base::is_valid_utf8(name)) {
         return base::fail("文件名不是有效 UTF-8");

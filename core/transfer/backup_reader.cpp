@@ -1,6 +1,8 @@
 #include "core/transfer/backup_reader.h"
 
+#include "core/base/files.h"
 #include "core/base/json.h"
+#include "core/base/messages.h"
 #include "core/transfer/backup_entries.h"
 
 #include <fcntl.h>
@@ -368,22 +370,6 @@ private:
   std::optional<base::LibraryError> error_; // ends the reading
 };
 
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
 } // namespace
 
 base::Status read_backup(const fs::path& file, const BackupEntryHandler& handle) {
@@ -392,15 +378,15 @@ base::Status read_backup(const fs::path& file, const BackupEntryHandler& handle)
     return base::fail_last_os();
   }
   if (S_ISDIR(status.st_mode)) {
-    return base::fail("备份文件无效或过大");
+    return base::fail(base::kInvalidBackupFile);
   }
   if (!S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   if (static_cast<std::uint64_t>(status.st_size) > max_backup_base64) {
-    return base::fail("备份文件无效或过大");
+    return base::fail(base::kInvalidBackupFile);
   }
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  base::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) {
     return base::fail_last_os();
   }

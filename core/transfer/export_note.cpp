@@ -1,5 +1,6 @@
 #include "core/transfer/export_note.h"
 
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/paths.h"
@@ -24,19 +25,19 @@ base::Status check_note(const fs::path& package, const fs::path& text_file) {
     return base::fail_last_os();
   }
   if (S_ISREG(status.st_mode)) {
-    return base::fail("笔记不存在");
+    return base::fail(base::kNoteNotFound);
   }
   if (!S_ISDIR(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   if (::lstat(text_file.c_str(), &status) != 0) {
     return base::fail_last_os();
   }
   if (S_ISDIR(status.st_mode)) {
-    return base::fail("笔记不存在");
+    return base::fail(base::kNoteNotFound);
   }
   if (!S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   return {};
 }

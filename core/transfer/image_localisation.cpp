@@ -1,9 +1,9 @@
 #include "core/transfer/image_localisation.h"
 
-#include "core/base/try.h"
-#include "core/transfer/directory_names.h"
-
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
 #include "core/library/roots.h"
@@ -177,7 +177,7 @@ base::Result<ImageSource> resolve_image(const ImageReference& image, const fs::p
     return base::fail("图片超出所选目录：" + destination);
   }
   if (!S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   if (!image.range) {
     return base::fail("无法确定图片在文本中的位置：" + destination);
@@ -262,18 +262,18 @@ base::Status copy_tree(const fs::path& source, const fs::path& destination, std:
   }
   if (S_ISDIR(status.st_mode)) {
     TWE_TRY(library::create_dir_all(destination));
-    auto names = TWE_TRY(directory_names(source));
+    auto names = TWE_TRY(base::directory_names(source));
     for (const std::string& name : names) {
       TWE_TRY(copy_tree(source / name, destination / name, total, mode));
     }
     return {};
   }
   if (!S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   total += static_cast<std::uint64_t>(status.st_size);
   if (total > byte_budget) {
-    return base::fail("单次操作最多支持 256 MB");
+    return base::fail(base::kOperationTooLarge);
   }
   TWE_TRY(library::create_dir_all(destination.parent_path()));
   auto bytes = TWE_TRY(library::read_file_bytes(source));

@@ -1,7 +1,8 @@
 #include "core/transfer/import_list.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/try.h"
-#include "core/transfer/directory_names.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +38,7 @@ base::Status collect(const fs::path& path, const fs::path& base, std::vector<Imp
     return base::fail_last_os();
   }
   if (S_ISDIR(status.st_mode)) {
-    auto names = TWE_TRY(directory_names(path));
+    auto names = TWE_TRY(base::directory_names(path));
     for (const std::string& name : names) {
       if (name.starts_with('.')) {
         continue;
@@ -47,7 +48,7 @@ base::Status collect(const fs::path& path, const fs::path& base, std::vector<Imp
     return {};
   }
   if (!S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   if (!is_markdown_name(path.filename().native())) {
     return {};
@@ -78,7 +79,7 @@ base::Status collect_chosen(std::string_view chosen, std::vector<ImportItem>& li
     return base::fail_last_os();
   }
   if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   auto resolved = TWE_TRY(resolve_links(path));
   const fs::path base = S_ISDIR(status.st_mode) ? resolved : resolved.parent_path();
@@ -103,12 +104,12 @@ base::Result<fs::path> relative_parent(const ImportItem& item) {
   auto part = item.file.begin();
   for (const fs::path& component : item.base) {
     if (part == item.file.end() || *part != component) {
-      return base::fail("无效导入路径");
+      return base::fail(base::kInvalidImportPath);
     }
     ++part;
   }
   if (part == item.file.end()) {
-    return base::fail("无效导入路径");
+    return base::fail(base::kInvalidImportPath);
   }
   fs::path parent;
   for (auto last = std::prev(item.file.end()); part != last; ++part) {

@@ -1,8 +1,9 @@
 #include "core/transfer/markdown_import.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
-#include "core/library/free_name.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 #include "core/transfer/image_localisation.h"
@@ -32,10 +33,10 @@ base::Status check_target(const fs::path& target) {
     return base::fail_last_os();
   }
   if (S_ISREG(status.st_mode)) {
-    return base::fail("目标笔记本不存在");
+    return base::fail(base::kTargetNotebookNotFound);
   }
   if (!S_ISDIR(status.st_mode)) {
-    return base::fail("不支持符号链接或特殊文件");
+    return base::fail(base::kLinkOrSpecialFile);
   }
   const auto root = TWE_TRY(library::notebooks_root());
   for (fs::path dir = target; dir != root && dir.has_relative_path(); dir = dir.parent_path()) {
@@ -56,7 +57,7 @@ base::Result<std::string> file_stem(const fs::path& file) {
   const std::string name = file.filename().native();
   const std::string stem = name.substr(0, name.rfind('.'));
   if (stem.empty() || stem == "." || stem == ".." || !base::is_valid_utf8(stem)) {
-    return base::fail("无效文件名");
+    return base::fail(base::kInvalidFileName);
   }
   return stem;
 }
@@ -66,15 +67,15 @@ base::Result<std::string> file_stem(const fs::path& file) {
 // writes in its stage, and only directories, so making one fails with EEXIST
 // exactly where something exists.
 base::Result<std::string> make_package(const fs::path& folder, std::string_view stem) {
-  for (std::size_t n = 1;; ++n) {
-    std::string name = library::name_candidate(stem, n);
-    if (::mkdir((folder / name).c_str(), 0777) == 0) {
-      return name;
-    }
-    if (errno != EEXIST) {
-      return base::fail_last_os();
-    }
+  int error = 0;
+  std::string name = *base::first_free_name(stem, [&](const std::string& candidate) {
+    error = ::mkdir((folder / candidate).c_str(), 0777) == 0 ? 0 : errno;
+    return error != EEXIST;
+  });
+  if (error != 0) {
+    return base::fail_os(error);
   }
+  return name;
 }
 
 // Adds the file's size to `total`; checked before the file's text is used.

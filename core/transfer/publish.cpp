@@ -1,9 +1,9 @@
 #include "core/transfer/publish.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
-#include "core/library/free_name.h"
-#include "core/transfer/directory_names.h"
 #include "core/transfer/staged_files.h"
 
 #include <sys/stat.h>
@@ -16,36 +16,6 @@ namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool exists_without_following(const fs::path& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-bool is_plain_file(const fs::path& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// The first of `name`, "name 2", "name 3", ... at which nothing exists in `dir`.
-std::string free_place(const fs::path& dir, const std::string& name) {
-  for (std::size_t n = 1;; ++n) {
-    std::string candidate = library::name_candidate(name, n);
-    if (!exists_without_following(dir / candidate)) {
-      return candidate;
-    }
-  }
-}
-
-base::Status rename_text_file(const fs::path& note, const std::string& from,
-                              const std::string& to) {
-  std::error_code error;
-  fs::rename(note / (from + ".md"), note / (to + ".md"), error);
-  if (error) {
-    return base::fail_os(error.value());
-  }
-  return {};
-}
 
 void record(Published& published, const fs::path& entry, const fs::path& destination) {
   published.entries.push_back(entry);
@@ -67,7 +37,7 @@ bool looks_like_note(const fs::path& dir) {
 }
 
 base::Status publish(const fs::path& staged, const fs::path& destination, Published& published) {
-  auto names = TWE_TRY(directory_names(staged));
+  auto names = TWE_TRY(base::directory_names(staged));
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const fs::path entry = staged / name;
@@ -79,24 +49,24 @@ base::Status publish(const fs::path& staged, const fs::path& destination, Publis
       continue;
     }
     if (!S_ISDIR(status.st_mode)) {
-      return base::fail("不支持符号链接或特殊文件");
+      return base::fail(base::kLinkOrSpecialFile);
     }
     if (!base::is_valid_utf8(name)) {
-      return base::fail("无效文件名");
+      return base::fail(base::kInvalidFileName);
     }
-    const bool is_note = is_plain_file(entry / ".note.json");
+    const bool is_note = base::is_regular_file(entry / ".note.json", base::Links::Stay);
     if (!is_note && ::lstat((destination / name).c_str(), &status) == 0) {
       if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
-        return base::fail("不支持符号链接或特殊文件");
+        return base::fail(base::kLinkOrSpecialFile);
       }
       if (S_ISDIR(status.st_mode) && !looks_like_note(destination / name)) {
         TWE_TRY(publish(entry, destination / name, published));
         continue;
       }
     }
-    const std::string final_name = free_place(destination, name);
+    const std::string final_name = base::free_name(destination, name, base::Links::Stay);
     if (is_note && final_name != name) {
-      TWE_TRY(rename_text_file(entry, name, final_name));
+      TWE_TRY(base::rename_entry(entry / (name + ".md"), entry / (final_name + ".md")));
     }
     const fs::path candidate = destination / final_name;
     TWE_TRY(rename_into_place(entry, candidate));

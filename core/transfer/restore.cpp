@@ -1,5 +1,6 @@
 #include "core/transfer/restore.h"
 
+#include "core/base/files.h"
 #include "core/base/time_format.h"
 #include "core/base/try.h"
 #include "core/library/paths.h"
@@ -17,11 +18,6 @@ namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_staged_directory(const fs::path& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 void remove_ignoring_failure(const fs::path& path) {
   std::error_code ignored;
@@ -61,7 +57,8 @@ base::Result<TransferResult> restore(std::string_view backup_file) {
   TWE_TRY(staged.read(fs::path(backup_file)));
   const fs::path notebooks = staged.path() / "Notebooks";
   const fs::path trash = staged.path() / "Trash";
-  if (!is_staged_directory(notebooks) || !is_staged_directory(trash)) {
+  if (!base::is_directory(notebooks, base::Links::Stay) ||
+      !base::is_directory(trash, base::Links::Stay)) {
     return base::fail("备份缺少笔记库或回收站");
   }
   const auto group = TWE_TRY(unique_name(

@@ -1,6 +1,7 @@
 #include "core/transfer/restore_entries.h"
 
 #include "core/base/base64.h"
+#include "core/base/files.h"
 #include "core/base/sha256.h"
 #include "core/base/try.h"
 #include "core/base/unicode_case.h"
@@ -21,11 +22,6 @@ std::string_view first_segment(std::string_view path) {
   return path.substr(0, path.find('/'));
 }
 
-bool entry_exists(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 } // namespace
 
 base::Status RestoreEntries::add(const BackupEntry& entry) {
@@ -44,7 +40,7 @@ base::Status RestoreEntries::add(const BackupEntry& entry) {
   if (!entry.has_data) {
     return create_directories(target);
   }
-  if (entry_exists(target)) {
+  if (base::exists(target, base::Links::Follow)) {
     return base::fail("备份中的文件路径冲突");
   }
   // No data text is longer than its JSON form, and the whole file was no

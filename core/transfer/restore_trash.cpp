@@ -1,12 +1,12 @@
 #include "core/transfer/restore_trash.h"
 
+#include "core/base/files.h"
 #include "core/base/json.h"
 #include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/metadata.h"
 #include "core/library/paths.h"
 #include "core/library/trash.h"
-#include "core/transfer/directory_names.h"
 #include "core/transfer/safe_relative.h"
 #include "core/transfer/staged_files.h"
 
@@ -17,22 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_staged_directory(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 } // namespace
 
 base::Result<std::vector<TrashMove>> reidentify_trash(const fs::path& staged_trash,
                                                       std::string_view group) {
-  auto names = TWE_TRY(directory_names(staged_trash));
+  auto names = TWE_TRY(base::directory_names(staged_trash));
   std::vector<TrashMove> moves;
   for (const std::string& name : names) {
     const fs::path item = staged_trash / name;
     auto meta = TWE_TRY(library::load_trash_meta(item));
     TWE_TRY(safe_relative(meta.original_path));
-    if (!is_staged_directory(item / "payload") ||
+    if (!base::is_directory(item / "payload", base::Links::Follow) ||
         (meta.kind != "note" && meta.kind != "notebook")) {
       return base::fail("回收站备份损坏");
     }
