@@ -13,7 +13,7 @@
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/transfer/image_localisation.h"
+#include "core/transfer/markdown/image_localisation.h"
 
 #include <sys/stat.h>
 

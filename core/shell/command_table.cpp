@@ -20,9 +20,9 @@
 #include "core/shell/lifecycle.h"
 #include "core/shell/reveal.h"
 #include "core/shell/tray.h"
-#include "core/transfer/image_localisation.h"
-#include "core/transfer/pdf_export.h"
-#include "core/transfer/search.h"
+#include "core/transfer/export/pdf_export.h"
+#include "core/transfer/markdown/image_localisation.h"
+#include "core/transfer/search/search.h"
 #include "core/transfer/transfer_library.h"
 
 #include <sys/stat.h>

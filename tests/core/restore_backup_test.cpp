@@ -1,4 +1,4 @@
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/restore.h"
 
 #include "core/base/files.h"
 #include "core/base/time_format.h"
@@ -6,8 +6,8 @@
 #include "core/library/metadata.h"
 #include "core/library/roots.h"
 #include "core/library/trash.h"
-#include "core/transfer/backup.h"
-#include "core/transfer/unique_name.h"
+#include "core/transfer/backup/backup.h"
+#include "core/transfer/backup/unique_name.h"
 #include "tests/core/backup_fixture.h"
 
 #include <gtest/gtest.h>
