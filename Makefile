@@ -3,7 +3,8 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench fuzz
+.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench fuzz \
+	format format-check
 
 setup:
 	@bash scripts/setup
@@ -24,7 +25,17 @@ serve: build
 	./$(BUILD)/tarnwick-serve
 
 test: build
-	$(MAKE) --no-print-directory test-core test-ui test-e2e test-desktop
+	$(MAKE) --no-print-directory format-check test-core test-ui test-e2e test-desktop
+
+# Every C++ source as the .clang-format file at the root wants it: `format`
+# rewrites them, `format-check` (part of `make test`) lists the ones that differ.
+CXX_SOURCES = $(shell find core tests fuzz bench \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+format:
+	@clang-format -i $(CXX_SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(CXX_SOURCES) && echo "format-check: all C++ sources formatted"
 
 test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

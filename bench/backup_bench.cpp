@@ -7,8 +7,8 @@
 // the size of the backup file.
 #include "bench/ratio.h"
 #include "core/library/trash.h"
-#include "core/transfer/backup.h"
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/backup.h"
+#include "core/transfer/backup/restore.h"
 #include "tests/core/temp_home.h"
 
 #include <fcntl.h>

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using twe::base::TimePoint;
 
 // About 16 KB of Markdown, a long note.
-std::string note_text(const std::string &marker) {
+std::string note_text(const std::string& marker) {
   std::string text = "# Bench\n\n";
   for (int paragraph = 0; text.size() < 16 * 1024; ++paragraph) {
     text += "## Section " + std::to_string(paragraph) + " " + marker + "\n\n";
@@ -32,7 +32,7 @@ std::string note_text(const std::string &marker) {
   return text;
 }
 
-void fail(const char *what, const twe::base::LibraryError &error) {
+void fail(const char* what, const twe::base::LibraryError& error) {
   std::fprintf(stderr, "content bench: %s failed: %s\n", what, error.text().c_str());
   std::exit(1);
 }
@@ -51,8 +51,8 @@ int main() {
   const TimePoint start = std::chrono::system_clock::now();
   int saves = 0;
   auto save = [&] {
-    const std::string &current = texts[saves % 2];
-    const std::string &next = texts[(saves + 1) % 2];
+    const std::string& current = texts[saves % 2];
+    const std::string& next = texts[(saves + 1) % 2];
     if (auto saved = twe::library::save_note("Bench/Note", next, current, start + saves * 100s);
         !saved) {
       fail("save", saved.error());

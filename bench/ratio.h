@@ -12,7 +12,7 @@
 
 namespace twe::bench {
 
-inline double seconds(const std::function<void()> &run) {
+inline double seconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
   run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -25,8 +25,8 @@ inline double median(std::vector<double> values) {
 }
 
 // `ours` and `reference` each run once per round; `rounds` alternating pairs.
-inline double compare(const std::string &name, double goal, int rounds,
-                      const std::function<void()> &ours, const std::function<void()> &reference) {
+inline double compare(const std::string& name, double goal, int rounds,
+                      const std::function<void()>& ours, const std::function<void()>& reference) {
   std::vector<double> mine, theirs;
   for (int round = 0; round < rounds; ++round) {
     mine.push_back(seconds(ours));

@@ -5,7 +5,7 @@
 // and checks each note package as opening a note does.
 #include "bench/ratio.h"
 #include "core/library/paths.h"
-#include "core/transfer/search.h"
+#include "core/transfer/search/search.h"
 #include "tests/core/temp_home.h"
 
 #include <fcntl.h>

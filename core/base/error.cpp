@@ -15,7 +15,9 @@ LibraryError LibraryError::os(int error_number) {
   return LibraryError(Kind::Os, std::move(text), error_number);
 }
 
-LibraryError LibraryError::last_os() { return os(errno); }
+LibraryError LibraryError::last_os() {
+  return os(errno);
+}
 
 LibraryError LibraryError::json(std::string reader_message) {
   return LibraryError(Kind::Json, std::move(reader_message), 0);

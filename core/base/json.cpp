@@ -64,11 +64,11 @@ std::string position_before(std::string_view text, std::size_t end) {
 
 } // namespace
 
-std::string dump_compact(const Json &value) {
+std::string dump_compact(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string dump_pretty(const Json &value) {
+std::string dump_pretty(const Json& value) {
   return value.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -76,7 +76,7 @@ Result<Json> parse_json(std::string_view text) {
   // The reader merges repeated keys silently; track the keys of every open object.
   std::vector<std::unordered_set<std::string>> open_objects;
   std::size_t keys_read = 0;
-  const Json::parser_callback_t check_keys = [&](int, Json::parse_event_t event, Json &parsed) {
+  const Json::parser_callback_t check_keys = [&](int, Json::parse_event_t event, Json& parsed) {
     switch (event) {
     case Json::parse_event_t::object_start:
       open_objects.emplace_back();
@@ -100,11 +100,11 @@ Result<Json> parse_json(std::string_view text) {
 
   try {
     return Json::parse(text.begin(), text.end(), check_keys);
-  } catch (const DuplicateKey &duplicate) {
+  } catch (const DuplicateKey& duplicate) {
     return std::unexpected(LibraryError::json(
         "parse error at " + position_before(text, end_of_key(text, duplicate.ordinal)) +
         ": duplicate key " + Json(duplicate.key).dump()));
-  } catch (const Json::exception &error) {
+  } catch (const Json::exception& error) {
     return std::unexpected(LibraryError::json(error.what()));
   }
 }

@@ -17,10 +17,10 @@ using Json = nlohmann::ordered_json;
 // U+FFFD instead of throwing: an exception under the storage lock would break it.
 
 // One line, no blanks: the form of records sent to pages.
-std::string dump_compact(const Json &value);
+std::string dump_compact(const Json& value);
 // Two-space indentation, ": " after keys, `[]` for an empty array, no final
 // newline: the form of metadata files.
-std::string dump_pretty(const Json &value);
+std::string dump_pretty(const Json& value);
 
 // Reads one JSON value. Refuses, with the reader's message and the line and
 // column of the fault, malformed text, anything but white space after the

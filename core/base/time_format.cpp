@@ -11,7 +11,7 @@ namespace {
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
-void append_padded(std::string &out, std::int64_t value, int width) {
+void append_padded(std::string& out, std::int64_t value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) {
     out.append(static_cast<std::size_t>(width) - digits.size(), '0');
@@ -99,7 +99,7 @@ private:
 };
 
 // Seconds east of UTC, or nothing when the offset is malformed.
-std::optional<std::int64_t> read_offset(Reader &in) {
+std::optional<std::int64_t> read_offset(Reader& in) {
   if (in.take_any("Zz")) {
     return 0;
   }

@@ -10,7 +10,7 @@
 namespace twe::base {
 namespace {
 
-void fill_random(unsigned char *out, std::size_t size) {
+void fill_random(unsigned char* out, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {
     const ssize_t got = getrandom(out + filled, size - filled, 0);

@@ -1,6 +1,9 @@
 #include "core/library/appearance.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/metadata.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
@@ -46,41 +49,26 @@ void apply(Meta& meta, const std::optional<std::string>& icon, const AppearanceC
 } // namespace
 
 base::Status set_note_appearance(std::string_view path, const AppearanceChange& change) {
-  auto icon = stored_icon(change);
-  if (!icon) {
-    return std::unexpected(icon.error());
+  auto icon = TWE_TRY(stored_icon(change));
+  auto package = TWE_TRY(notebook_path(path));
+  if (!is_note_package(package)) {
+    return base::fail(base::kNoteNotFound);
   }
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  if (!is_note_package(*package)) {
-    return base::fail("笔记不存在");
-  }
-  if (auto ensured = ensure_note_package(*package); !ensured) {
-    return ensured;
-  }
-  NoteMeta meta = read_note_meta(*package);
-  apply(meta, *icon, change);
-  return write_note_meta(*package, meta);
+  TWE_TRY(ensure_note_package(package));
+  NoteMeta meta = read_note_meta(package);
+  apply(meta, icon, change);
+  return write_note_meta(package, meta);
 }
 
 base::Status set_notebook_appearance(std::string_view path, const AppearanceChange& change) {
-  auto icon = stored_icon(change);
-  if (!icon) {
-    return std::unexpected(icon.error());
+  auto icon = TWE_TRY(stored_icon(change));
+  auto dir = TWE_TRY(notebook_path(path));
+  if (!base::is_directory(dir, base::Links::Follow) || is_note_package(dir)) {
+    return base::fail(base::kNotebookNotFound);
   }
-  auto dir = notebook_path(path);
-  if (!dir) {
-    return std::unexpected(dir.error());
-  }
-  std::error_code error;
-  if (!fs::is_directory(*dir, error) || is_note_package(*dir)) {
-    return base::fail("笔记本不存在");
-  }
-  NotebookMeta meta = read_meta(*dir);
-  apply(meta, *icon, change);
-  return write_meta(*dir, meta);
+  NotebookMeta meta = read_meta(dir);
+  apply(meta, icon, change);
+  return write_meta(dir, meta);
 }
 
 } // namespace twe::library

@@ -1,5 +1,6 @@
 #include "core/library/atomic_write.h"
 
+#include "core/base/files.h"
 #include "core/base/uuid.h"
 
 #include <fcntl.h>
@@ -14,26 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  // Close errors are not reported: the data was flushed before, and Linux
-  // releases the descriptor whatever close answers.
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
 // On Linux fsync is the full flush: it waits for the device's write cache.
 int sync_fully(int fd) {
   while (::fsync(fd) != 0) {
@@ -46,7 +27,7 @@ int sync_fully(int fd) {
 
 // The error of a step after the temporary file was attempted: the file is
 // removed, whether or not that works.
-std::unexpected<base::LibraryError> fail_and_remove(const fs::path &temporary, int error) {
+std::unexpected<base::LibraryError> fail_and_remove(const fs::path& temporary, int error) {
   ::unlink(temporary.c_str());
   return base::fail_os(error);
 }
@@ -70,7 +51,7 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-base::Status atomic_write(const fs::path &path, std::string_view bytes) {
+base::Status atomic_write(const fs::path& path, std::string_view bytes) {
   struct stat status;
   if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
     return base::fail("不能写入符号链接");
@@ -81,7 +62,8 @@ base::Status atomic_write(const fs::path &path, std::string_view bytes) {
   }
   const fs::path temporary = parent / (".twe-write-" + base::new_uuid());
 
-  FileDescriptor file(::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
+  base::FileDescriptor file(
+      ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
   if (!file.valid()) {
     return fail_and_remove(temporary, errno);
   }
@@ -94,7 +76,7 @@ base::Status atomic_write(const fs::path &path, std::string_view bytes) {
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     return fail_and_remove(temporary, errno);
   }
-  FileDescriptor directory(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  base::FileDescriptor directory(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) {
     return fail_and_remove(temporary, errno);
   }

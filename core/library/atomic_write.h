@@ -13,7 +13,7 @@ namespace twe::library {
 // symbolic link; its directory must exist. On failure the temporary file is
 // removed and the operating-system error of the failed step is the result
 // (after a failed directory flush the new content is already in place).
-base::Status atomic_write(const std::filesystem::path &path, std::string_view bytes);
+base::Status atomic_write(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes all of `bytes` to the open file `fd`, going on after interrupted and
 // partial writes: 0, or the errno of the write that failed.

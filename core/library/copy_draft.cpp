@@ -1,17 +1,19 @@
 #include "core/library/copy_draft.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
 #include "core/library/create_items.h"
-#include "core/library/free_name.h"
 #include "core/library/leading_heading.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/transfer/image_localisation.h"
+#include "core/transfer/markdown/image_localisation.h"
 
 #include <sys/stat.h>
 
@@ -39,15 +41,6 @@ private:
   fs::path path_;
 };
 
-base::Status rename_entry(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) {
-    return base::fail_os(error.value());
-  }
-  return {};
-}
-
 struct Draft {
   fs::path package;  // the source note's package
   fs::path notebook; // the directory that receives the copy
@@ -60,7 +53,7 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
                                           std::string_view content,
                                           ImageLocaliser localise_images) {
   if (content.size() > transfer::byte_budget) {
-    return base::fail("单次操作最多支持 256 MB");
+    return base::fail(base::kOperationTooLarge);
   }
   std::error_code error;
   fs::path source = fs::canonical(draft.package, error);
@@ -68,42 +61,25 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
     source = draft.package;
   }
   std::uint64_t total = content.size();
-  auto text = localise_images(content, source / "draft.md", source, stage, total);
-  if (!text) {
-    return std::unexpected(text.error());
-  }
-  const std::string final_name = free_name(draft.notebook, draft.name);
+  auto text = TWE_TRY(localise_images(content, source / "draft.md", source, stage, total));
+  const std::string final_name = base::free_name(draft.notebook, draft.name, base::Links::Follow);
   const fs::path built = stage / final_name;
   if (::mkdir(built.c_str(), 0777) != 0) {
     return base::fail_last_os();
   }
-  if (fs::is_directory(stage / "assets", error)) {
-    if (auto moved = rename_entry(stage / "assets", built / "assets"); !moved) {
-      return std::unexpected(moved.error());
-    }
+  if (base::is_directory(stage / "assets", base::Links::Follow)) {
+    TWE_TRY(base::rename_entry(stage / "assets", built / "assets"));
   }
   const fs::path markdown = note_markdown_path(built);
-  if (auto written = atomic_write(markdown, *text); !written) {
-    return std::unexpected(written.error());
-  }
+  TWE_TRY(atomic_write(markdown, text));
   sync_leading_heading(markdown, draft.name);
-  if (auto ensured = ensure_note_package(built); !ensured) {
-    return std::unexpected(ensured.error());
-  }
-  if (auto made = create_dir_all(draft.notebook); !made) {
-    return std::unexpected(made.error());
-  }
-  if (auto meta = ensure_notebook_meta(draft.notebook); !meta) {
-    return std::unexpected(meta.error());
-  }
-  if (auto placed = rename_entry(built, draft.notebook / final_name); !placed) {
-    return std::unexpected(placed.error());
-  }
+  TWE_TRY(ensure_note_package(built));
+  TWE_TRY(create_dir_all(draft.notebook));
+  TWE_TRY(ensure_notebook_meta(draft.notebook));
+  TWE_TRY(base::rename_entry(built, draft.notebook / final_name));
   OrderFile order = read_order(draft.notebook);
   append_order_item(order.notes, final_name);
-  if (auto written = write_order(draft.notebook, order); !written) {
-    return std::unexpected(written.error());
-  }
+  TWE_TRY(write_order(draft.notebook, order));
   return draft.notebook_text + "/" + final_name;
 }
 
@@ -112,32 +88,21 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
 base::Result<std::string> copy_note_draft(std::string_view path, std::string_view title,
                                           std::string_view content,
                                           ImageLocaliser localise_images) {
-  if (auto valid = validate_name(title); !valid) {
-    return std::unexpected(valid.error());
-  }
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
+  TWE_TRY(validate_name(title));
+  auto package = TWE_TRY(notebook_path(path));
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) {
     return base::fail("笔记路径缺少笔记本");
   }
   const std::string notebook_text(path.substr(0, slash));
-  auto notebook = notebook_path(notebook_text);
-  if (!notebook) {
-    return std::unexpected(notebook.error());
-  }
-  auto support = app_support();
-  if (!support) {
-    return std::unexpected(support.error());
-  }
-  const fs::path stage_path = *support / (".twe-copy-" + base::new_uuid());
+  auto notebook = TWE_TRY(notebook_path(notebook_text));
+  auto support = TWE_TRY(app_support());
+  const fs::path stage_path = support / (".twe-copy-" + base::new_uuid());
   if (::mkdir(stage_path.c_str(), 0777) != 0) {
     return base::fail_last_os();
   }
   const Staging stage(stage_path);
-  const Draft draft{*package, *notebook, notebook_text, std::string(base::trim_white_space(title))};
+  const Draft draft{package, notebook, notebook_text, std::string(base::trim_white_space(title))};
   return build_and_place(stage.path(), draft, content, localise_images);
 }
 

@@ -1,8 +1,9 @@
 #include "core/library/create_items.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
-#include "core/library/free_name.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
 #include "core/library/note_package.h"
@@ -21,9 +22,7 @@ base::Result<std::string> chosen_name(const std::optional<std::string>& wanted,
                                       const char* fallback) {
   std::string name =
       wanted && !base::trim_white_space(*wanted).empty() ? *wanted : std::string(fallback);
-  if (auto valid = validate_name(name); !valid) {
-    return std::unexpected(valid.error());
-  }
+  TWE_TRY(validate_name(name));
   return name;
 }
 
@@ -46,63 +45,30 @@ base::Status ensure_notebook_meta(const fs::path& dir) {
 
 base::Result<std::string> create_note(std::string_view notebook_path_text,
                                       const std::optional<std::string>& title) {
-  auto name = chosen_name(title, kUntitledNote);
-  if (!name) {
-    return name;
-  }
-  auto dir = notebook_path(notebook_path_text);
-  if (!dir) {
-    return std::unexpected(dir.error());
-  }
-  if (auto made = create_dir_all(*dir); !made) {
-    return std::unexpected(made.error());
-  }
-  if (auto meta = ensure_notebook_meta(*dir); !meta) {
-    return std::unexpected(meta.error());
-  }
-  const std::string final_name = free_name(*dir, *name);
-  const fs::path package = *dir / final_name;
-  if (auto made = create_dir_all(package); !made) {
-    return std::unexpected(made.error());
-  }
-  if (auto written = atomic_write(note_markdown_path(package), "# " + final_name + "\n");
-      !written) {
-    return std::unexpected(written.error());
-  }
-  if (auto ensured = ensure_note_package(package); !ensured) {
-    return std::unexpected(ensured.error());
-  }
-  if (auto ordered = append_to_order(*dir, final_name, false); !ordered) {
-    return std::unexpected(ordered.error());
-  }
+  auto name = TWE_TRY(chosen_name(title, kUntitledNote));
+  auto dir = TWE_TRY(notebook_path(notebook_path_text));
+  TWE_TRY(create_dir_all(dir));
+  TWE_TRY(ensure_notebook_meta(dir));
+  const std::string final_name = base::free_name(dir, name, base::Links::Follow);
+  const fs::path package = dir / final_name;
+  TWE_TRY(create_dir_all(package));
+  TWE_TRY(atomic_write(note_markdown_path(package), "# " + final_name + "\n"));
+  TWE_TRY(ensure_note_package(package));
+  TWE_TRY(append_to_order(dir, final_name, false));
   return std::string(notebook_path_text) + "/" + final_name;
 }
 
 base::Result<std::string> create_notebook(const std::optional<std::string>& preferred_name,
                                           const std::optional<std::string>& parent_path) {
-  auto name = chosen_name(preferred_name, kNewNotebook);
-  if (!name) {
-    return name;
-  }
+  auto name = TWE_TRY(chosen_name(preferred_name, kNewNotebook));
   const bool nested = parent_path && !parent_path->empty();
-  auto parent = nested ? notebook_path(*parent_path) : notebooks_root();
-  if (!parent) {
-    return std::unexpected(parent.error());
-  }
-  if (auto made = create_dir_all(*parent); !made) {
-    return std::unexpected(made.error());
-  }
-  const std::string final_name = free_name(*parent, *name);
-  const fs::path notebook = *parent / final_name;
-  if (auto made = create_dir_all(notebook); !made) {
-    return std::unexpected(made.error());
-  }
-  if (auto meta = write_meta(notebook, NotebookMeta{}); !meta) {
-    return std::unexpected(meta.error());
-  }
-  if (auto ordered = append_to_order(*parent, final_name, true); !ordered) {
-    return std::unexpected(ordered.error());
-  }
+  auto parent = TWE_TRY(nested ? notebook_path(*parent_path) : notebooks_root());
+  TWE_TRY(create_dir_all(parent));
+  const std::string final_name = base::free_name(parent, name, base::Links::Follow);
+  const fs::path notebook = parent / final_name;
+  TWE_TRY(create_dir_all(notebook));
+  TWE_TRY(write_meta(notebook, NotebookMeta{}));
+  TWE_TRY(append_to_order(parent, final_name, true));
   return nested ? *parent_path + "/" + final_name : final_name;
 }
 

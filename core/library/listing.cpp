@@ -1,6 +1,7 @@
 #include "core/library/listing.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/metadata.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
@@ -163,20 +164,17 @@ public:
     std::vector<LibraryNotebook> listed;
     listed.reserve(dirs.size());
     for (const fs::path& dir : dirs) {
-      auto contents = read_contents(dir);
-      if (!contents) {
-        return std::unexpected(contents.error());
-      }
-      if (std::find(path_.begin(), path_.end(), contents->id) != path_.end()) {
+      auto contents = TWE_TRY(read_contents(dir));
+      if (std::find(path_.begin(), path_.end(), contents.id) != path_.end()) {
         continue;
       }
       std::string name = display_name(dir);
       std::string path = parent ? *parent + "/" + name : name;
       NotebookMeta meta = read_meta(dir);
-      auto notes = notes_of(contents->packages, path);
+      auto notes = notes_of(contents.packages, path);
 
-      path_.push_back(contents->id);
-      auto children = notebooks(contents->notebooks, path);
+      path_.push_back(contents.id);
+      auto children = notebooks(contents.notebooks, path);
       path_.pop_back();
       if (!children) {
         return children;
@@ -194,32 +192,21 @@ private:
 } // namespace
 
 base::Result<std::vector<LibraryNotebook>> list_notebooks() {
-  if (auto roots = ensure_roots(); !roots) {
-    return std::unexpected(roots.error());
-  }
-  const auto root = notebooks_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
-  return scan_notebooks(*root, std::nullopt);
+  TWE_TRY(ensure_roots());
+  const auto root = TWE_TRY(notebooks_root());
+  return scan_notebooks(root, std::nullopt);
 }
 
 base::Result<std::vector<LibraryNotebook>>
 scan_notebooks(const fs::path& dir, const std::optional<std::string>& parent_path) {
-  const auto contents = read_contents(dir);
-  if (!contents) {
-    return std::unexpected(contents.error());
-  }
-  return Walk(contents->id).notebooks(contents->notebooks, parent_path);
+  const auto contents = TWE_TRY(read_contents(dir));
+  return Walk(contents.id).notebooks(contents.notebooks, parent_path);
 }
 
 base::Result<std::vector<LibraryNote>> scan_notes(const fs::path& dir,
                                                   const std::string& notebook_path) {
-  const auto contents = read_contents(dir);
-  if (!contents) {
-    return std::unexpected(contents.error());
-  }
-  return notes_of(contents->packages, notebook_path);
+  const auto contents = TWE_TRY(read_contents(dir));
+  return notes_of(contents.packages, notebook_path);
 }
 
 std::optional<base::TimePoint> file_created_at(const fs::path& path) {

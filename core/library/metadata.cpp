@@ -2,6 +2,7 @@
 
 #include "core/base/json.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
 #include "core/library/roots.h"
 
@@ -244,9 +245,7 @@ OrderFile read_order(const fs::path& dir) {
 }
 
 base::Status write_order(const fs::path& dir, const OrderFile& order) {
-  if (auto created = create_dir_all(dir); !created) {
-    return created;
-  }
+  TWE_TRY(create_dir_all(dir));
   Json record = Json::object();
   record["notebooks"] = order.notebooks;
   record["notes"] = order.notes;

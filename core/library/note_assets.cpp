@@ -1,6 +1,8 @@
 #include "core/library/note_assets.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
 #include "core/library/data_address.h"
 #include "core/library/download.h"
@@ -18,26 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Following links; any failure to look counts as missing.
-bool entry_exists(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 struct Image {
   std::string bytes;
   std::string name; // the name wanted in `assets`
 };
 
-base::Result<Image> named_by_kind(base::Result<std::string> bytes) {
-  if (!bytes) {
-    return std::unexpected(bytes.error());
-  }
-  auto extension = image_extension(*bytes);
-  if (!extension) {
-    return std::unexpected(extension.error());
-  }
-  return Image{std::move(*bytes), "image." + *extension};
+base::Result<Image> named_by_kind(base::Result<std::string> read) {
+  std::string bytes = TWE_TRY(std::move(read));
+  const std::string extension = TWE_TRY(image_extension(bytes));
+  return Image{std::move(bytes), "image." + extension};
 }
 
 base::Result<Image> read_image_file(const fs::path& source) {
@@ -48,16 +39,11 @@ base::Result<Image> read_image_file(const fs::path& source) {
   if (static_cast<std::uintmax_t>(status.st_size) > kMaxImageBytes) {
     return base::fail(kImageTooLarge);
   }
-  auto bytes = read_file_bytes(source);
-  if (!bytes) {
-    return std::unexpected(bytes.error());
-  }
-  if (auto kind = image_extension(*bytes); !kind) {
-    return std::unexpected(kind.error());
-  }
+  auto bytes = TWE_TRY(read_file_bytes(source));
+  TWE_TRY(image_extension(bytes));
   const std::string name = source.filename().native();
   const bool usable = !name.empty() && base::is_valid_utf8(name);
-  return Image{std::move(*bytes), usable ? name : "image"};
+  return Image{std::move(bytes), usable ? name : "image"};
 }
 
 base::Result<Image> load_image(std::string_view source) {
@@ -74,30 +60,20 @@ base::Result<Image> load_image(std::string_view source) {
 
 base::Result<std::string> store_note_asset(std::string_view note_path,
                                            std::string_view source_path) {
-  const auto package = notebook_path(note_path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  if (auto checked = ensure_note_package(*package); !checked) {
-    return std::unexpected(checked.error());
-  }
-  auto image = load_image(base::trim_white_space(source_path));
-  if (!image) {
-    return std::unexpected(image.error());
-  }
-  if (image->bytes.size() > kMaxImageBytes) {
+  const auto package = TWE_TRY(notebook_path(note_path));
+  TWE_TRY(ensure_note_package(package));
+  auto image = TWE_TRY(load_image(base::trim_white_space(source_path)));
+  if (image.bytes.size() > kMaxImageBytes) {
     return base::fail(kImageTooLarge);
   }
-  const fs::path destination = unique_destination(*package / "assets", image->name);
-  if (auto written = atomic_write(destination, image->bytes); !written) {
-    return std::unexpected(written.error());
-  }
+  const fs::path destination = unique_destination(package / "assets", image.name);
+  TWE_TRY(atomic_write(destination, image.bytes));
   return "assets/" + destination.filename().native();
 }
 
 fs::path unique_destination(const fs::path& dir, const std::string& name) {
   fs::path candidate = dir / name;
-  if (!entry_exists(candidate)) {
+  if (!base::exists(candidate, base::Links::Follow)) {
     return candidate;
   }
   const std::size_t dot = name.rfind('.');
@@ -106,7 +82,7 @@ fs::path unique_destination(const fs::path& dir, const std::string& name) {
   const std::string extension = splits ? name.substr(dot) : std::string();
   for (unsigned long long n = 2;; ++n) {
     candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
-    if (!entry_exists(candidate)) {
+    if (!base::exists(candidate, base::Links::Follow)) {
       return candidate;
     }
   }

@@ -1,6 +1,8 @@
 #include "core/library/note_content.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
@@ -18,24 +20,14 @@ namespace fs = std::filesystem;
 
 // The package directory of `path`, checked and repaired.
 base::Result<fs::path> open_package(std::string_view path) {
-  auto package = notebook_path(path);
-  if (!package) {
-    return package;
-  }
-  if (auto ensured = ensure_note_package(*package); !ensured) {
-    return std::unexpected(ensured.error());
-  }
+  auto package = TWE_TRY(notebook_path(path));
+  TWE_TRY(ensure_note_package(package));
   return package;
-}
-
-bool is_existing_directory(const fs::path &path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Whether the file was last written less than kVersionInterval before `now`.
 // A time that cannot be read or lies in the future counts as old.
-bool written_recently(const fs::path &file, base::TimePoint now) {
+bool written_recently(const fs::path& file, base::TimePoint now) {
   struct stat status;
   if (::stat(file.c_str(), &status) != 0) {
     return false;
@@ -46,24 +38,19 @@ bool written_recently(const fs::path &file, base::TimePoint now) {
 
 // Keeps `current` in the history: a burst of saves replaces the newest
 // version, otherwise a new one is added and the oldest beyond the limit go.
-base::Status keep_version(const fs::path &package, std::string_view current, base::TimePoint now) {
+base::Status keep_version(const fs::path& package, std::string_view current, base::TimePoint now) {
   const fs::path versions = package / "versions";
-  if (!is_existing_directory(versions) && ::mkdir(versions.c_str(), 0777) != 0) {
+  if (!base::is_directory(versions, base::Links::Follow) && ::mkdir(versions.c_str(), 0777) != 0) {
     return base::fail_last_os();
   }
-  auto names = list_version_files(versions);
-  if (!names) {
-    return std::unexpected(names.error());
-  }
-  if (!names->empty()) {
-    const fs::path newest = versions / names->back();
+  auto names = TWE_TRY(list_version_files(versions));
+  if (!names.empty()) {
+    const fs::path newest = versions / names.back();
     if (written_recently(newest, now)) {
       return atomic_write(newest, current);
     }
   }
-  if (auto written = atomic_write(versions / version_file_name(now), current); !written) {
-    return written;
-  }
+  TWE_TRY(atomic_write(versions / version_file_name(now), current));
   return prune_note_versions(versions);
 }
 
@@ -75,12 +62,10 @@ bool needs_version(std::string_view current, std::string_view content) {
 // Writes `content` as the note's text; `current` is the text it replaces, if
 // the file existed. The history is kept first, so a failed version leaves the
 // note unwritten.
-base::Status replace_text(const fs::path &package, const std::optional<std::string> &current,
+base::Status replace_text(const fs::path& package, const std::optional<std::string>& current,
                           std::string_view content, base::TimePoint now) {
   if (current && needs_version(*current, content)) {
-    if (auto kept = keep_version(package, *current, now); !kept) {
-      return kept;
-    }
+    TWE_TRY(keep_version(package, *current, now));
   }
   return atomic_write(note_markdown_path(package), content);
 }
@@ -88,49 +73,34 @@ base::Status replace_text(const fs::path &package, const std::optional<std::stri
 } // namespace
 
 base::Result<std::string> read_note(std::string_view path) {
-  auto package = open_package(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  return read_utf8_file(note_markdown_path(*package));
+  auto package = TWE_TRY(open_package(path));
+  return read_utf8_file(note_markdown_path(package));
 }
 
 base::Status write_note(std::string_view path, std::string_view content, base::TimePoint now) {
-  auto package = open_package(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  const fs::path markdown = note_markdown_path(*package);
+  auto package = TWE_TRY(open_package(path));
+  const fs::path markdown = note_markdown_path(package);
   std::optional<std::string> current;
   struct stat status;
   if (::stat(markdown.c_str(), &status) == 0) {
-    auto text = read_utf8_file(markdown);
-    if (!text) {
-      return std::unexpected(text.error());
-    }
-    current = std::move(*text);
+    auto text = TWE_TRY(read_utf8_file(markdown));
+    current = std::move(text);
   }
-  return replace_text(*package, current, content, now);
+  return replace_text(package, current, content, now);
 }
 
 base::Status save_note(std::string_view path, std::string_view content, std::string_view expected,
                        base::TimePoint now) {
   // One resolution and one read serve both the conflict check and the version.
-  auto package = open_package(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  auto current = read_utf8_file(note_markdown_path(*package));
-  if (!current) {
-    return std::unexpected(current.error());
-  }
-  if (*current == content) {
+  auto package = TWE_TRY(open_package(path));
+  auto current = TWE_TRY(read_utf8_file(note_markdown_path(package)));
+  if (current == content) {
     return {};
   }
-  if (*current != expected) {
+  if (current != expected) {
     return base::fail(kConflict);
   }
-  return replace_text(*package, std::move(*current), content, now);
+  return replace_text(package, std::move(current), content, now);
 }
 
 } // namespace twe::library

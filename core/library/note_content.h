@@ -9,7 +9,7 @@
 
 namespace twe::library {
 
-inline constexpr const char *kConflict = "CONFLICT: 笔记已被其他窗口或软件修改，原文件未覆盖";
+inline constexpr const char* kConflict = "CONFLICT: 笔记已被其他窗口或软件修改，原文件未覆盖";
 
 // A burst of saves closer together than this keeps replacing the newest version.
 inline constexpr std::chrono::seconds kVersionInterval{90};

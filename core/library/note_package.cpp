@@ -1,6 +1,8 @@
 #include "core/library/note_package.h"
 
+#include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/metadata.h"
 
 #include <sys/stat.h>
@@ -18,18 +20,13 @@ fs::path last_component(const fs::path& path) {
   return name.empty() ? path.parent_path().filename() : name;
 }
 
-bool is_existing_directory(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Creates the directory at `path`, or accepts an existing directory there.
 base::Status ensure_directory(const fs::path& path) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     return {};
   }
   const int error = errno;
-  if (error == EEXIST && is_existing_directory(path)) {
+  if (error == EEXIST && base::is_directory(path, base::Links::Follow)) {
     return {};
   }
   return base::fail_os(error);
@@ -38,7 +35,7 @@ base::Status ensure_directory(const fs::path& path) {
 } // namespace
 
 bool is_note_package(const fs::path& dir) {
-  if (!is_existing_directory(dir)) {
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return false;
   }
   const auto marker = package_marker(dir);
@@ -67,9 +64,7 @@ base::Status ensure_note_package(const fs::path& dir) {
     return base::fail(kNoteMissing);
   }
   for (const char* name : {"assets", "versions"}) {
-    if (auto made = ensure_directory(dir / name); !made) {
-      return made;
-    }
+    TWE_TRY(ensure_directory(dir / name));
   }
   // Any existing entry counts, even an invalid file or a link: it is never replaced here.
   const fs::path meta = dir / ".note.json";

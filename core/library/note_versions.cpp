@@ -2,6 +2,7 @@
 
 #include "core/base/text.h"
 #include "core/base/time_format.h"
+#include "core/base/try.h"
 #include "core/library/note_content.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kPreviewLength = 80;
-constexpr const char *kEmptyPreview = "(空)";
+constexpr const char* kEmptyPreview = "(空)";
 
 std::string_view without_md_suffixes(std::string_view name) {
   while (name.ends_with(".md")) {
@@ -38,7 +39,7 @@ std::string_view first_scalars(std::string_view text, std::size_t count) {
 
 // The first line that is not blank, trimmed and cut short; "(空)" when there
 // is none or the file is not readable text.
-std::string preview_of(const fs::path &file) {
+std::string preview_of(const fs::path& file) {
   const auto text = read_utf8_file(file);
   if (!text) {
     return kEmptyPreview;
@@ -61,21 +62,13 @@ std::string preview_of(const fs::path &file) {
 } // namespace
 
 base::Result<std::vector<NoteVersionInfo>> list_note_versions(std::string_view path) {
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  if (auto ensured = ensure_note_package(*package); !ensured) {
-    return std::unexpected(ensured.error());
-  }
-  const fs::path versions = *package / "versions";
-  auto names = list_version_files(versions);
-  if (!names) {
-    return std::unexpected(names.error());
-  }
+  auto package = TWE_TRY(notebook_path(path));
+  TWE_TRY(ensure_note_package(package));
+  const fs::path versions = package / "versions";
+  auto names = TWE_TRY(list_version_files(versions));
   std::vector<NoteVersionInfo> infos;
-  infos.reserve(names->size());
-  for (auto name = names->rbegin(); name != names->rend(); ++name) {
+  infos.reserve(names.size());
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
     const fs::path file = versions / *name;
     struct stat status;
     if (::stat(file.c_str(), &status) != 0) {
@@ -89,16 +82,13 @@ base::Result<std::vector<NoteVersionInfo>> list_note_versions(std::string_view p
 }
 
 base::Result<std::string> read_note_version(std::string_view path, std::string_view version_id) {
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
+  auto package = TWE_TRY(notebook_path(path));
   const std::string_view id = without_md_suffixes(base::trim_white_space(version_id));
   if (id.empty() || id.find_first_of("/\\") != std::string_view::npos ||
       id.find("..") != std::string_view::npos) {
     return base::fail("无效的版本 id");
   }
-  const fs::path file = *package / "versions" / (std::string(id) + ".md");
+  const fs::path file = package / "versions" / (std::string(id) + ".md");
   struct stat status;
   if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return base::fail("版本不存在");
@@ -107,13 +97,8 @@ base::Result<std::string> read_note_version(std::string_view path, std::string_v
 }
 
 base::Result<std::string> restore_note_version(std::string_view path, std::string_view version_id) {
-  auto text = read_note_version(path, version_id);
-  if (!text) {
-    return text;
-  }
-  if (auto written = write_note(path, *text); !written) {
-    return std::unexpected(written.error());
-  }
+  auto text = TWE_TRY(read_note_version(path, version_id));
+  TWE_TRY(write_note(path, text));
   return text;
 }
 

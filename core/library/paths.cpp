@@ -1,5 +1,6 @@
 #include "core/library/paths.h"
 
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 
 #include <pwd.h>
@@ -121,20 +122,17 @@ Result<fs::path> notebook_path(std::string_view relative) {
   if (!names) {
     return base::fail("无效的笔记库相对路径");
   }
-  auto path = notebooks_root();
-  if (!path) {
-    return path;
-  }
+  auto path = TWE_TRY(notebooks_root());
   // Below a component that is missing, unreadable or not a directory nothing
   // can be looked up, so no deeper name can be a link: the rest is appended
   // unchecked, which keeps very deep paths linear.
   bool checking = true;
   for (const std::string_view name : *names) {
-    *path /= name;
+    path /= name;
     if (!checking) {
       continue;
     }
-    const Component kind = component_kind(*path);
+    const Component kind = component_kind(path);
     if (kind == Component::SymbolicLink) {
       return base::fail("笔记库路径不能经过符号链接");
     }

@@ -1,7 +1,9 @@
 #include "core/library/rename_move.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
-#include "core/library/free_name.h"
+#include "core/base/try.h"
 #include "core/library/leading_heading.h"
 #include "core/library/metadata.h"
 #include "core/library/names.h"
@@ -17,29 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoteNotFound = "笔记不存在";
-constexpr const char* kNotebookNotFound = "笔记本不存在";
-constexpr const char* kTargetNotFound = "目标笔记本不存在";
 constexpr const char* kInvalidPath = "无效路径";
-
-bool exists_at(const fs::path& path) {
-  std::error_code error;
-  return fs::exists(path, error);
-}
-
-bool is_directory_at(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-base::Status rename_entry(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) {
-    return base::fail_os(error.value());
-  }
-  return {};
-}
 
 // The directory's name, or `fallback` when it is not UTF-8.
 std::string item_name(const fs::path& dir, std::string_view fallback) {
@@ -69,21 +49,18 @@ base::Status rename_package(const fs::path& package, const std::string& old_name
     return base::fail(kInvalidPath);
   }
   const fs::path target = parent / new_name;
-  if (exists_at(target)) {
+  if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一笔记本下已存在同名笔记");
   }
-  if (auto renamed = rename_entry(package, target); !renamed) {
-    return renamed;
-  }
+  TWE_TRY(base::rename_entry(package, target));
   const fs::path old_markdown = target / markdown_name(old_name);
   const fs::path new_markdown = target / markdown_name(new_name);
   std::error_code error;
   // Where both names reach one file, removing the "other" one would lose the text.
-  if (exists_at(old_markdown) && !fs::equivalent(old_markdown, new_markdown, error)) {
+  if (base::exists(old_markdown, base::Links::Follow) &&
+      !fs::equivalent(old_markdown, new_markdown, error)) {
     fs::remove(new_markdown, error);
-    if (auto renamed = rename_entry(old_markdown, new_markdown); !renamed) {
-      return renamed;
-    }
+    TWE_TRY(base::rename_entry(old_markdown, new_markdown));
   }
   sync_leading_heading(new_markdown, new_name);
   OrderFile order = read_order(parent);
@@ -106,13 +83,10 @@ void place_in_order(std::vector<std::string>& list, const std::string& name,
 // The name the notebook `dir` gets in `dest`: its own, unless another entry
 // holds it there; staying in place keeps it.
 std::string arrival_name(const fs::path& dir, const std::string& name, const fs::path& dest) {
-  for (std::size_t n = 1;; ++n) {
-    std::string candidate = name_candidate(name, n);
+  return *base::first_free_name(name, [&](const std::string& candidate) {
     const fs::path arrival = dest / candidate;
-    if (!exists_at(arrival) || arrival == dir) {
-      return candidate;
-    }
-  }
+    return !base::exists(arrival, base::Links::Follow) || arrival == dir;
+  });
 }
 
 } // namespace
@@ -136,140 +110,95 @@ std::string rewrite_note_path(std::string_view path, std::string_view new_name) 
 }
 
 base::Result<PathChange> rename_note(std::string_view path, std::string_view new_title) {
-  auto before = read_note(path);
-  if (!before) {
-    return std::unexpected(before.error());
-  }
-  if (auto valid = validate_name(new_title); !valid) {
-    return std::unexpected(valid.error());
-  }
+  auto before = TWE_TRY(read_note(path));
+  TWE_TRY(validate_name(new_title));
   const std::string new_name(base::trim_white_space(new_title));
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
+  auto package = TWE_TRY(notebook_path(path));
+  if (!base::exists(package, base::Links::Follow)) {
+    return base::fail(base::kNoteNotFound);
   }
-  if (!exists_at(*package)) {
-    return base::fail(kNoteNotFound);
-  }
-  const std::string old_name = item_name(*package, "");
+  const std::string old_name = item_name(package, "");
   std::string to(path);
   if (new_name != old_name) {
-    if (auto renamed = rename_package(*package, old_name, new_name); !renamed) {
-      return std::unexpected(renamed.error());
-    }
+    TWE_TRY(rename_package(package, old_name, new_name));
     to = rewrite_note_path(path, new_name);
   }
-  auto after = read_note(to);
-  if (!after) {
-    return std::unexpected(after.error());
-  }
-  return note_change(path, std::move(to), std::move(*before), std::move(*after));
+  auto after = TWE_TRY(read_note(to));
+  return note_change(path, std::move(to), std::move(before), std::move(after));
 }
 
 base::Result<PathChange> rename_notebook(std::string_view path, std::string_view new_name_text) {
-  if (auto valid = validate_name(new_name_text); !valid) {
-    return std::unexpected(valid.error());
-  }
+  TWE_TRY(validate_name(new_name_text));
   const std::string new_name(base::trim_white_space(new_name_text));
-  auto dir = notebook_path(path);
-  if (!dir) {
-    return std::unexpected(dir.error());
+  auto dir = TWE_TRY(notebook_path(path));
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
-  if (!is_directory_at(*dir)) {
-    return base::fail(kNotebookNotFound);
-  }
-  const std::string old_name = item_name(*dir, "");
+  const std::string old_name = item_name(dir, "");
   if (new_name == old_name) {
     return notebook_change(path, std::string(path));
   }
-  const fs::path parent = dir->parent_path();
+  const fs::path parent = dir.parent_path();
   if (parent.empty()) {
     return base::fail(kInvalidPath);
   }
   const fs::path target = parent / new_name;
-  if (exists_at(target)) {
+  if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一级别下已存在同名笔记本");
   }
-  if (auto renamed = rename_entry(*dir, target); !renamed) {
-    return std::unexpected(renamed.error());
-  }
+  TWE_TRY(base::rename_entry(dir, target));
   OrderFile order = read_order(parent);
   rename_order_item(order.notebooks, old_name, new_name);
-  if (auto written = write_order(parent, order); !written) {
-    return std::unexpected(written.error());
-  }
+  TWE_TRY(write_order(parent, order));
   return notebook_change(path, rewrite_note_path(path, new_name));
 }
 
 base::Result<PathChange> move_note(std::string_view path, std::string_view to_notebook_path) {
-  auto before = read_note(path);
-  if (!before) {
-    return std::unexpected(before.error());
+  auto before = TWE_TRY(read_note(path));
+  auto package = TWE_TRY(notebook_path(path));
+  if (!base::exists(package, base::Links::Follow)) {
+    return base::fail(base::kNoteNotFound);
   }
-  auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  if (!exists_at(*package)) {
-    return base::fail(kNoteNotFound);
-  }
-  const std::string name = item_name(*package, "note");
+  const std::string name = item_name(package, "note");
   const std::size_t slash = path.rfind('/');
   const std::string_view source_notebook =
       slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
   std::string to(path);
   if (source_notebook != to_notebook_path) {
-    auto dest = notebook_path(to_notebook_path);
-    if (!dest) {
-      return std::unexpected(dest.error());
+    auto dest = TWE_TRY(notebook_path(to_notebook_path));
+    if (!base::is_directory(dest, base::Links::Follow)) {
+      return base::fail(base::kTargetNotebookNotFound);
     }
-    if (!is_directory_at(*dest)) {
-      return base::fail(kTargetNotFound);
-    }
-    const std::string final_name = free_name(*dest, name);
-    const fs::path moved = *dest / final_name;
-    if (auto renamed = rename_entry(*package, moved); !renamed) {
-      return std::unexpected(renamed.error());
-    }
-    if (final_name != name && exists_at(moved / markdown_name(name))) {
+    const std::string final_name = base::free_name(dest, name, base::Links::Follow);
+    const fs::path moved = dest / final_name;
+    TWE_TRY(base::rename_entry(package, moved));
+    if (final_name != name && base::exists(moved / markdown_name(name), base::Links::Follow)) {
       const fs::path markdown = moved / markdown_name(final_name);
-      if (auto renamed = rename_entry(moved / markdown_name(name), markdown); !renamed) {
-        return std::unexpected(renamed.error());
-      }
+      TWE_TRY(base::rename_entry(moved / markdown_name(name), markdown));
       sync_leading_heading(markdown, final_name);
     }
-    const fs::path source = package->parent_path();
+    const fs::path source = package.parent_path();
     OrderFile source_order = read_order(source);
     remove_order_item(source_order.notes, name);
-    if (auto written = write_order(source, source_order); !written) {
-      return std::unexpected(written.error());
-    }
-    OrderFile dest_order = read_order(*dest);
+    TWE_TRY(write_order(source, source_order));
+    OrderFile dest_order = read_order(dest);
     append_order_item(dest_order.notes, final_name);
-    if (auto written = write_order(*dest, dest_order); !written) {
-      return std::unexpected(written.error());
-    }
+    TWE_TRY(write_order(dest, dest_order));
     to = std::string(to_notebook_path) + "/" + final_name;
   }
-  auto after = read_note(to);
-  if (!after) {
-    return std::unexpected(after.error());
-  }
-  return note_change(path, std::move(to), std::move(*before), std::move(*after));
+  auto after = TWE_TRY(read_note(to));
+  return note_change(path, std::move(to), std::move(before), std::move(after));
 }
 
 base::Result<PathChange> move_notebook(std::string_view path,
                                        const std::optional<std::string>& to_parent_path,
                                        const std::optional<std::string>& before_notebook_path) {
-  auto dir = notebook_path(path);
-  if (!dir) {
-    return std::unexpected(dir.error());
+  auto dir = TWE_TRY(notebook_path(path));
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
-  if (!is_directory_at(*dir)) {
-    return base::fail(kNotebookNotFound);
-  }
-  const std::string name = item_name(*dir, "");
-  const fs::path source = dir->parent_path();
+  const std::string name = item_name(dir, "");
+  const fs::path source = dir.parent_path();
   if (source.empty()) {
     return base::fail(kInvalidPath);
   }
@@ -279,20 +208,12 @@ base::Result<PathChange> move_notebook(std::string_view path,
       parent_text = std::string(t);
     }
   }
-  base::Result<fs::path> dest = fs::path();
-  if (parent_text) {
-    if (*parent_text == path || parent_text->starts_with(std::string(path) + "/")) {
-      return base::fail("不能移动到自身或子笔记本下");
-    }
-    dest = notebook_path(*parent_text);
-  } else {
-    dest = notebooks_root();
+  if (parent_text && (*parent_text == path || parent_text->starts_with(std::string(path) + "/"))) {
+    return base::fail("不能移动到自身或子笔记本下");
   }
-  if (!dest) {
-    return std::unexpected(dest.error());
-  }
-  if (!is_directory_at(*dest)) {
-    return base::fail(kTargetNotFound);
+  const fs::path dest = TWE_TRY(parent_text ? notebook_path(*parent_text) : notebooks_root());
+  if (!base::is_directory(dest, base::Links::Follow)) {
+    return base::fail(base::kTargetNotebookNotFound);
   }
   std::optional<std::string> before_name;
   if (before_notebook_path) {
@@ -300,28 +221,22 @@ base::Result<PathChange> move_notebook(std::string_view path,
     before_name = slash == std::string::npos ? *before_notebook_path
                                              : before_notebook_path->substr(slash + 1);
   }
-  const std::string final_name = arrival_name(*dir, name, *dest);
-  if (*dest / final_name != *dir) {
-    if (auto renamed = rename_entry(*dir, *dest / final_name); !renamed) {
-      return std::unexpected(renamed.error());
-    }
+  const std::string final_name = arrival_name(dir, name, dest);
+  if (dest / final_name != dir) {
+    TWE_TRY(base::rename_entry(dir, dest / final_name));
   }
-  const bool same_parent = *dest == source;
+  const bool same_parent = dest == source;
   OrderFile source_order = read_order(source);
   remove_order_item(source_order.notebooks, name);
-  OrderFile dest_order = same_parent ? OrderFile{} : read_order(*dest);
+  OrderFile dest_order = same_parent ? OrderFile{} : read_order(dest);
   OrderFile& arrival = same_parent ? source_order : dest_order;
   if (!same_parent) {
     remove_order_item(arrival.notebooks, final_name);
   }
   place_in_order(arrival.notebooks, final_name, before_name);
-  if (auto written = write_order(*dest, arrival); !written) {
-    return std::unexpected(written.error());
-  }
+  TWE_TRY(write_order(dest, arrival));
   if (!same_parent) {
-    if (auto written = write_order(source, source_order); !written) {
-      return std::unexpected(written.error());
-    }
+    TWE_TRY(write_order(source, source_order));
   }
   return notebook_change(path, parent_text ? *parent_text + "/" + final_name : final_name);
 }

@@ -1,6 +1,9 @@
 #include "core/library/reorder.h"
 
+#include "core/base/files.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/library/metadata.h"
 #include "core/library/paths.h"
 
@@ -12,41 +15,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_directory_at(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
 } // namespace
 
 base::Status reorder_notes(std::string_view notebook_path_text,
                            const std::vector<std::string>& ordered) {
-  auto dir = notebook_path(notebook_path_text);
-  if (!dir) {
-    return std::unexpected(dir.error());
+  auto dir = TWE_TRY(notebook_path(notebook_path_text));
+  if (!base::is_directory(dir, base::Links::Follow)) {
+    return base::fail(base::kNotebookNotFound);
   }
-  if (!is_directory_at(*dir)) {
-    return base::fail("笔记本不存在");
-  }
-  OrderFile order = read_order(*dir);
+  OrderFile order = read_order(dir);
   order.notes = ordered;
-  return write_order(*dir, order);
+  return write_order(dir, order);
 }
 
 base::Status reorder_notebooks(const std::optional<std::string>& parent_path,
                                const std::vector<std::string>& ordered) {
   // A blank parent means the root; any other is resolved as given, untrimmed.
   const bool nested = parent_path && !base::trim_white_space(*parent_path).empty();
-  auto dir = nested ? notebook_path(*parent_path) : notebooks_root();
-  if (!dir) {
-    return std::unexpected(dir.error());
-  }
-  if (!is_directory_at(*dir)) {
+  auto dir = TWE_TRY(nested ? notebook_path(*parent_path) : notebooks_root());
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail("父目录不存在");
   }
-  OrderFile order = read_order(*dir);
+  OrderFile order = read_order(dir);
   order.notebooks = ordered;
-  return write_order(*dir, order);
+  return write_order(dir, order);
 }
 
 } // namespace twe::library

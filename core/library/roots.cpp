@@ -1,5 +1,7 @@
 #include "core/library/roots.h"
 
+#include "core/base/files.h"
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/paths.h"
 #include "core/library/sample_library.h"
@@ -14,48 +16,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_existing_directory(const fs::path &path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Following symbolic links; like any failure to look, a dangling link counts
-// as missing.
-bool entry_exists(const fs::path &path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 } // namespace
 
-base::Status create_dir_all(const fs::path &path) {
+base::Status create_dir_all(const fs::path& path) {
   if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) {
     return {};
   }
   if (errno == ENOENT && path.has_relative_path()) {
-    if (auto parent = create_dir_all(path.parent_path()); !parent) {
-      return parent;
-    }
+    TWE_TRY(create_dir_all(path.parent_path()));
     if (::mkdir(path.c_str(), 0777) == 0) {
       return {};
     }
   }
   // Another process may have made it meanwhile; an existing directory is success.
   const int error = errno;
-  if (is_existing_directory(path)) {
+  if (base::is_directory(path, base::Links::Follow)) {
     return {};
   }
   return base::fail_os(error);
 }
 
-base::Status create_staged(const fs::path &target, const StageFill &fill) {
+base::Status create_staged(const fs::path& target, const StageFill& fill) {
   const fs::path parent = target.parent_path();
   if (!target.has_relative_path() || parent.empty()) {
     return base::fail("无效笔记库位置");
   }
-  if (auto created = create_dir_all(parent); !created) {
-    return created;
-  }
+  TWE_TRY(create_dir_all(parent));
   const fs::path stage = parent / (".twe-initialize-" + base::new_uuid());
   if (::mkdir(stage.c_str(), 0777) != 0) {
     return base::fail_last_os();
@@ -72,20 +58,12 @@ base::Status create_staged(const fs::path &target, const StageFill &fill) {
 }
 
 base::Status ensure_roots() {
-  const auto notebooks = notebooks_root();
-  if (!notebooks) {
-    return std::unexpected(notebooks.error());
+  const auto notebooks = TWE_TRY(notebooks_root());
+  if (!base::exists(notebooks, base::Links::Follow)) {
+    TWE_TRY(create_staged(notebooks, fill_sample_library));
   }
-  if (!entry_exists(*notebooks)) {
-    if (auto created = create_staged(*notebooks, fill_sample_library); !created) {
-      return created;
-    }
-  }
-  const auto trash = trash_root();
-  if (!trash) {
-    return std::unexpected(trash.error());
-  }
-  return create_dir_all(*trash);
+  const auto trash = TWE_TRY(trash_root());
+  return create_dir_all(trash);
 }
 
 } // namespace twe::library

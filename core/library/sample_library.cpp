@@ -1,5 +1,6 @@
 #include "core/library/sample_library.h"
 
+#include "core/base/try.h"
 #include "core/embed/embedded_file.h"
 #include "core/library/atomic_write.h"
 #include "core/library/metadata.h"
@@ -47,16 +48,10 @@ base::Result<fs::path> add_notebooks(const fs::path& root, std::string_view path
 
     OrderFile order = read_order(current);
     append_order_item(order.notebooks, name);
-    if (auto written = write_order(current, order); !written) {
-      return std::unexpected(written.error());
-    }
+    TWE_TRY(write_order(current, order));
     current /= name;
-    if (auto created = create_dir_all(current); !created) {
-      return std::unexpected(created.error());
-    }
-    if (auto written = write_meta(current, NotebookMeta{}); !written) {
-      return std::unexpected(written.error());
-    }
+    TWE_TRY(create_dir_all(current));
+    TWE_TRY(write_meta(current, NotebookMeta{}));
   }
   return current;
 }
@@ -64,28 +59,18 @@ base::Result<fs::path> add_notebooks(const fs::path& root, std::string_view path
 base::Status add_note(const fs::path& notebook, const SampleNote& note) {
   const std::string name(note.name);
   const fs::path package = notebook / name;
-  if (auto created = create_dir_all(package); !created) {
-    return created;
-  }
+  TWE_TRY(create_dir_all(package));
   const std::string text = normalise_line_ends(sample_file(note.text_file));
-  if (auto written = atomic_write(package / (name + ".md"), text); !written) {
-    return written;
-  }
-  if (auto ensured = ensure_note_package(package); !ensured) {
-    return ensured;
-  }
+  TWE_TRY(atomic_write(package / (name + ".md"), text));
+  TWE_TRY(ensure_note_package(package));
   OrderFile order = read_order(notebook);
   append_order_item(order.notes, name);
-  if (auto written = write_order(notebook, order); !written) {
-    return written;
-  }
+  TWE_TRY(write_order(notebook, order));
   if (!note.with_logo) {
     return {};
   }
   const fs::path assets = package / "assets";
-  if (auto created = create_dir_all(assets); !created) {
-    return created;
-  }
+  TWE_TRY(create_dir_all(assets));
   return atomic_write(assets / kLogo, sample_file(kLogo));
 }
 
@@ -124,13 +109,8 @@ std::string sample_file(std::string_view name) {
 
 base::Status fill_sample_library(const fs::path& stage) {
   for (const SampleNote& note : kNotes) {
-    const auto notebook = add_notebooks(stage, note.notebook);
-    if (!notebook) {
-      return std::unexpected(notebook.error());
-    }
-    if (auto added = add_note(*notebook, note); !added) {
-      return added;
-    }
+    const auto notebook = TWE_TRY(add_notebooks(stage, note.notebook));
+    TWE_TRY(add_note(notebook, note));
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "core/library/storage_lock.h"
 
+#include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 
@@ -40,17 +41,12 @@ LockState& state() {
 }
 
 base::Result<int> lock_file(LockState& held) {
-  auto support = app_support();
-  if (!support) {
-    return std::unexpected(support.error());
-  }
-  std::filesystem::path path = *support / ".twe-lock";
+  auto support = TWE_TRY(app_support());
+  std::filesystem::path path = support / ".twe-lock";
   if (held.file >= 0 && held.file_owner == getpid() && held.file_path == path) {
     return held.file;
   }
-  if (auto created = create_dir_all(*support); !created) {
-    return std::unexpected(created.error());
-  }
+  TWE_TRY(create_dir_all(support));
   const int file = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (file < 0) {
     return base::fail_last_os();
@@ -86,16 +82,13 @@ base::Result<Guard> lock() {
   if (state().broken) {
     return base::fail("存储锁异常，请重新打开应用");
   }
-  auto file = lock_file(state());
-  if (!file) {
-    return std::unexpected(file.error());
-  }
-  while (::flock(*file, LOCK_EX) != 0) {
+  auto file = TWE_TRY(lock_file(state()));
+  while (::flock(file, LOCK_EX) != 0) {
     if (errno != EINTR) {
       return base::fail_last_os();
     }
   }
-  return Guard(std::move(held), *file);
+  return Guard(std::move(held), file);
 }
 
 } // namespace twe::library::storage

@@ -1,6 +1,7 @@
 #include "core/library/text_file.h"
 
 #include "core/base/text.h"
+#include "core/base/try.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,9 +50,7 @@ base::Status read_file_into(const std::filesystem::path& path, std::string& byte
 
 base::Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   std::string bytes;
-  if (auto read = read_file_into(path, bytes); !read) {
-    return std::unexpected(read.error());
-  }
+  TWE_TRY(read_file_into(path, bytes));
   return bytes;
 }
 

@@ -1,7 +1,9 @@
 #include "core/library/trash.h"
 
+#include "core/base/files.h"
 #include "core/base/json.h"
 #include "core/base/text.h"
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 #include "core/library/listing.h"
 #include "core/library/metadata.h"
@@ -29,19 +31,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPayload = "payload";
 constexpr const char* kMetaFile = "meta.json";
 
-enum class Follow { Links, None };
-
-bool entry_exists(const fs::path& path, Follow follow) {
-  struct stat status;
-  return (follow == Follow::Links ? ::stat(path.c_str(), &status)
-                                  : ::lstat(path.c_str(), &status)) == 0;
-}
-
-bool is_dir(const fs::path& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 std::unexpected<base::LibraryError> fail_code(const std::error_code& error) {
   return base::fail_os(error.value());
 }
@@ -65,18 +54,13 @@ base::Status move_to_trash(const fs::path& dir, std::string_view path, const cha
                  .title = base::is_valid_utf8(name) ? name : kind,
                  .trashed_at = {},
                  .created_at = file_created_at(dir)};
-  const auto entry = trash_entry(meta.id);
-  if (!entry) {
-    return std::unexpected(entry.error());
-  }
-  if (auto created = create_dir_all(*entry); !created) {
-    return created;
-  }
-  if (::rename(dir.c_str(), (*entry / kPayload).c_str()) != 0) {
+  const auto entry = TWE_TRY(trash_entry(meta.id));
+  TWE_TRY(create_dir_all(entry));
+  if (::rename(dir.c_str(), (entry / kPayload).c_str()) != 0) {
     return base::fail_last_os();
   }
   meta.trashed_at = std::chrono::system_clock::now();
-  return write_trash_meta(*entry, meta);
+  return write_trash_meta(entry, meta);
 }
 
 // Renames without ever replacing what is at `to`.
@@ -97,37 +81,28 @@ base::Status rename_new(const fs::path& from, const fs::path& to, const std::str
 } // namespace
 
 base::Status move_note_to_trash(std::string_view path) {
-  const auto package = notebook_path(path);
-  if (!package) {
-    return std::unexpected(package.error());
-  }
-  if (!entry_exists(*package, Follow::Links)) {
+  const auto package = TWE_TRY(notebook_path(path));
+  if (!base::exists(package, base::Links::Follow)) {
     return base::fail("笔记不存在：" + std::string(path));
   }
-  if (!is_note_package(*package)) {
+  if (!is_note_package(package)) {
     return base::fail("不是有效笔记包：" + std::string(path));
   }
-  return move_to_trash(*package, path, "note");
+  return move_to_trash(package, path, "note");
 }
 
 base::Status move_notebook_to_trash(std::string_view path) {
-  const auto dir = notebook_path(path);
-  if (!dir) {
-    return std::unexpected(dir.error());
-  }
-  if (!is_dir(*dir)) {
+  const auto dir = TWE_TRY(notebook_path(path));
+  if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail("笔记本不存在：" + std::string(path));
   }
-  return move_to_trash(*dir, path, "notebook");
+  return move_to_trash(dir, path, "notebook");
 }
 
 base::Result<std::vector<LibraryTrashItem>> list_trash() {
-  const auto root = trash_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
+  const auto root = TWE_TRY(trash_root());
   std::error_code error;
-  fs::directory_iterator entries(*root, error);
+  fs::directory_iterator entries(root, error);
   if (error) {
     return fail_code(error);
   }
@@ -139,7 +114,7 @@ base::Result<std::vector<LibraryTrashItem>> list_trash() {
   // An entry that cannot be read ends the listing there, like the end of the directory.
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const fs::path entry = entries->path();
-    if (!is_dir(entry)) {
+    if (!base::is_directory(entry, base::Links::Follow)) {
       continue;
     }
     auto meta = read_trash_meta(entry);
@@ -168,73 +143,47 @@ base::Result<std::vector<LibraryTrashItem>> list_trash() {
 }
 
 base::Status restore_trash_item(std::string_view id) {
-  const auto entry = trash_entry(id);
-  if (!entry) {
-    return std::unexpected(entry.error());
-  }
-  const auto meta = load_trash_meta(*entry);
-  if (!meta) {
-    return std::unexpected(meta.error());
-  }
-  const auto target = notebook_path(meta->original_path);
-  if (!target) {
-    return std::unexpected(target.error());
-  }
-  if (auto parent = create_dir_all(target->parent_path()); !parent) {
-    return parent;
-  }
-  const std::string occupied = "目标已存在：" + meta->original_path;
-  if (entry_exists(*target, Follow::None)) {
+  const auto entry = TWE_TRY(trash_entry(id));
+  const auto meta = TWE_TRY(load_trash_meta(entry));
+  const auto target = TWE_TRY(notebook_path(meta.original_path));
+  TWE_TRY(create_dir_all(target.parent_path()));
+  const std::string occupied = "目标已存在：" + meta.original_path;
+  if (base::exists(target, base::Links::Stay)) {
     return base::fail(occupied);
   }
-  if (auto moved = rename_new(*entry / kPayload, *target, occupied); !moved) {
-    return moved;
-  }
-  return remove_tree(*entry);
+  TWE_TRY(rename_new(entry / kPayload, target, occupied));
+  return remove_tree(entry);
 }
 
 base::Result<TrashMeta> load_trash_meta(const fs::path& entry) {
   // Read once: a second read to tell why the first failed could succeed and
   // hide the system's error behind a record error.
-  const auto text = read_file_bytes(entry / kMetaFile);
-  if (!text) {
-    return std::unexpected(text.error());
-  }
-  if (auto meta = parse_trash_meta(*text)) {
+  const auto text = TWE_TRY(read_file_bytes(entry / kMetaFile));
+  if (auto meta = parse_trash_meta(text)) {
     return std::move(*meta);
   }
-  if (const auto value = base::parse_json(*text); !value) {
-    return std::unexpected(value.error());
-  }
+  TWE_TRY(base::parse_json(text));
   return std::unexpected(base::LibraryError::json(
       "meta.json is not a trash record: id, kind, originalPath, title and trashedAt are required"));
 }
 
 base::Status permanently_delete_trash_item(std::string_view id) {
-  const auto entry = trash_entry(id);
-  if (!entry) {
-    return std::unexpected(entry.error());
-  }
-  if (!entry_exists(*entry, Follow::Links)) {
+  const auto entry = TWE_TRY(trash_entry(id));
+  if (!base::exists(entry, base::Links::Follow)) {
     return {};
   }
-  return remove_tree(*entry);
+  return remove_tree(entry);
 }
 
 base::Status empty_trash() {
-  const auto root = trash_root();
-  if (!root) {
-    return std::unexpected(root.error());
-  }
+  const auto root = TWE_TRY(trash_root());
   std::error_code error;
-  fs::directory_iterator entries(*root, error);
+  fs::directory_iterator entries(root, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    if (!is_dir(entries->path())) {
+    if (!base::is_directory(entries->path(), base::Links::Follow)) {
       continue;
     }
-    if (auto removed = remove_tree(entries->path()); !removed) {
-      return removed;
-    }
+    TWE_TRY(remove_tree(entries->path()));
   }
   if (error) {
     return fail_code(error);

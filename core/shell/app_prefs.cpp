@@ -1,6 +1,7 @@
 #include "core/shell/app_prefs.h"
 
 #include "core/base/json.h"
+#include "core/base/try.h"
 #include "core/library/atomic_write.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
@@ -48,14 +49,11 @@ AppPrefs read_app_prefs() {
 }
 
 base::Status write_app_prefs(const AppPrefs& prefs) {
-  auto support = library::app_support();
-  if (!support)
-    return std::unexpected(support.error());
-  if (auto created = library::create_dir_all(*support); !created)
-    return created;
+  auto support = TWE_TRY(library::app_support());
+  TWE_TRY(library::create_dir_all(support));
   const base::Json json{{"menuBarIconEnabled", prefs.menu_bar_icon_enabled},
                         {"language", prefs.language}};
-  return library::atomic_write(*support / kFileName, base::dump_pretty(json));
+  return library::atomic_write(support / kFileName, base::dump_pretty(json));
 }
 
 } // namespace twe::shell

@@ -31,6 +31,13 @@ std::string unknown_command_error(std::string_view name) {
 Dispatcher::Dispatcher(Platform& platform, WorkerPool& workers)
     : platform_(platform), workers_(workers) {}
 
+void Dispatcher::bind_table(Lifecycle& lifecycle) {
+  lifecycle_ = &lifecycle;
+  for (const CommandInfo& command : command_table()) {
+    bind(command.name, command.run);
+  }
+}
+
 void Dispatcher::bind(std::string_view name, Body body) {
   const CommandInfo* command = find_command(name);
   if (!command)
@@ -52,7 +59,7 @@ void Dispatcher::call(const std::string& window, std::string_view name, const nl
   if (!arguments)
     return reply(std::unexpected(arguments.error()));
 
-  CallContext context{window, platform_};
+  CallContext context{window, platform_, lifecycle_};
   if (command->mode == Mode::Sync)
     return reply(run(*command, body, *arguments, context));
 

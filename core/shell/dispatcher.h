@@ -15,9 +15,12 @@
 
 namespace twe::shell {
 
+class Lifecycle;
+
 struct CallContext {
   std::string window; // label of the calling window
   Platform& platform;
+  Lifecycle* lifecycle; // of the host, for finish_close
 };
 
 using Body =
@@ -31,8 +34,11 @@ class Dispatcher {
 public:
   Dispatcher(Platform& platform, WorkerPool& workers);
 
-  // Attaches the body of a command of the table. A command without a body is
-  // unknown to callers.
+  // Attaches the body of every command of the table; finish_close answers
+  // through `lifecycle`.
+  void bind_table(Lifecycle& lifecycle);
+  // Attaches `body` to a command of the table instead of its own. A command
+  // without a body is unknown to callers.
   void bind(std::string_view name, Body body);
 
   // Sync commands reply before returning; async ones reply later on the
@@ -46,6 +52,7 @@ private:
 
   Platform& platform_;
   WorkerPool& workers_;
+  Lifecycle* lifecycle_ = nullptr;
   std::map<std::string, std::pair<const CommandInfo*, Body>, std::less<>> bodies_;
 };
 

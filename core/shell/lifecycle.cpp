@@ -1,5 +1,6 @@
 #include "core/shell/lifecycle.h"
 
+#include "core/base/try.h"
 #include "core/base/uuid.h"
 
 #include <algorithm>
@@ -82,8 +83,7 @@ base::Result<base::Json> Lifecycle::finish_close(const std::string& label, bool 
       return base::Json(nullptr);
     close_requests_.erase(found);
     lock.unlock();
-    if (auto destroyed = platform_.destroy_window(label); !destroyed)
-      return std::unexpected(destroyed.error());
+    TWE_TRY(platform_.destroy_window(label));
     return base::Json(nullptr);
   }
   quit_request_.reset();

@@ -1,5 +1,6 @@
 #include "core/shell/tray.h"
 
+#include "core/base/try.h"
 #include "core/shell/app_prefs.h"
 
 namespace twe::shell {
@@ -15,8 +16,7 @@ base::Status ensure_tray_icon(Platform& platform) {
 base::Status sync_menu_bar_icon_enabled(Platform& platform, bool enabled) {
   AppPrefs prefs = read_app_prefs();
   prefs.menu_bar_icon_enabled = enabled;
-  if (auto written = write_app_prefs(prefs); !written)
-    return written;
+  TWE_TRY(write_app_prefs(prefs));
   if (enabled)
     return ensure_tray_icon(platform);
   platform.remove_tray_icon();

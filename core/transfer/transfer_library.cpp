@@ -1,9 +1,9 @@
 #include "core/transfer/transfer_library.h"
 
-#include "core/transfer/backup.h"
-#include "core/transfer/export_note.h"
-#include "core/transfer/markdown_import.h"
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/backup.h"
+#include "core/transfer/backup/restore.h"
+#include "core/transfer/export/export_note.h"
+#include "core/transfer/import/markdown_import.h"
 
 namespace twe::transfer {
 

@@ -2,9 +2,9 @@
 // the whole-file reading that its outcome must equal: the strict JSON reader
 // and the backup's shape applied to the parsed value.
 
-#include "core/transfer/backup_reader.h"
+#include "core/transfer/backup/backup_reader.h"
 #include "core/base/json.h"
-#include "core/transfer/backup_entries.h"
+#include "core/transfer/backup/backup_entries.h"
 #include "fuzz_home.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 #include "core/library/storage_lock.h"
-#include "core/transfer/backup_reader.h"
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/backup_reader.h"
+#include "core/transfer/backup/restore.h"
 #include "fuzz_home.h"
 
 #include <filesystem>

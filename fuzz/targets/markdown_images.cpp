@@ -2,7 +2,7 @@
 // the text, starts with "![" and ends with ")" or "]"; ranges are in document
 // order and either nested or apart; a second search finds the same.
 
-#include "core/transfer/markdown_images.h"
+#include "core/transfer/markdown/markdown_images.h"
 #include "fuzz_home.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // trash_entry, and safe_relative.
 
 #include "core/library/paths.h"
-#include "core/transfer/safe_relative.h"
+#include "core/transfer/backup/safe_relative.h"
 #include "fuzz_home.h"
 
 #include <sys/stat.h>

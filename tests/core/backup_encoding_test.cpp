@@ -1,6 +1,6 @@
 #include "core/base/base64.h"
 #include "core/base/sha256.h"
-#include "core/transfer/safe_relative.h"
+#include "core/transfer/backup/safe_relative.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/transfer/backup.h"
+#include "core/transfer/backup/backup.h"
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"

@@ -17,7 +17,7 @@ struct LossyCase {
 class Utf8Lossy : public ::testing::TestWithParam<LossyCase> {};
 
 TEST_P(Utf8Lossy, ReplacesEachMaximalSubpart) {
-  const auto &c = GetParam();
+  const auto& c = GetParam();
   EXPECT_EQ(utf8_lossy(c.bytes), c.text);
   EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.text);
   EXPECT_TRUE(is_valid_utf8(utf8_lossy(c.bytes)));

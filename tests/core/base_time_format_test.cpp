@@ -24,13 +24,13 @@ TimePoint at(std::int64_t epoch_seconds, std::int64_t nanos = 0) {
 struct FormatCase {
   std::int64_t epoch_seconds;
   std::int64_t nanos;
-  const char *expected_z;
+  const char* expected_z;
 };
 
 class ToRfc3339 : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ToRfc3339, UsesTheFewestExactFractionDigits) {
-  const auto &c = GetParam();
+  const auto& c = GetParam();
   const TimePoint time = at(c.epoch_seconds, c.nanos);
   EXPECT_EQ(to_rfc3339(time, UtcSuffix::Z), c.expected_z);
 
@@ -67,7 +67,7 @@ TEST(ParseRfc3339, AppliesAnyOffset) {
 }
 
 TEST(ParseRfc3339, RefusesWhatIsNotATime) {
-  for (const char *text :
+  for (const char* text :
        {"", "2024-02-29", "2024-02-29T13:05:09", "2024-02-29T13:05:09+0530",
         "2024-02-29T13:05:09.Z", "2024-02-29T13:05Z", "24-02-29T13:05:09Z", "2023-02-29T13:05:09Z",
         "2024-04-31T13:05:09Z", "2024-13-01T13:05:09Z", "2024-00-01T13:05:09Z",
@@ -81,8 +81,8 @@ TEST(ParseRfc3339, RefusesWhatIsNotATime) {
 // Sets TZ for the test and puts back the previous setting afterwards.
 class ScopedTimeZone {
 public:
-  explicit ScopedTimeZone(const char *zone) {
-    if (const char *previous = std::getenv("TZ")) {
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* previous = std::getenv("TZ")) {
       saved_ = previous;
     }
     setenv("TZ", zone, 1);

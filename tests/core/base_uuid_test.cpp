@@ -29,7 +29,7 @@ TEST(NewUuid, IsLowerCaseHyphenatedVersionFour) {
 }
 
 struct UuidTextCase {
-  const char *text;
+  const char* text;
   bool accepted;
 };
 

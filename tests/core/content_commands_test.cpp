@@ -18,8 +18,8 @@ using test::write_file;
 
 class ContentCommands : public test::NoteTest {
 protected:
-  static constexpr const char *kOldId = "v-20240305-060708-250";
-  static constexpr const char *kOldText = "# Plan\nold\n";
+  static constexpr const char* kOldId = "v-20240305-060708-250";
+  static constexpr const char* kOldText = "# Plan\nold\n";
 
   // One old version, written 2024-03-05 06:07:08.25 UTC.
   void add_history() {
@@ -30,13 +30,13 @@ protected:
   }
 
   // The answer's JSON value; fails the test on an error answer.
-  json answer(std::string_view command, const json &args) {
+  json answer(std::string_view command, const json& args) {
     const auto response = bridge_.call(command, args);
     EXPECT_TRUE(response) << command << ": " << response.error();
     return response ? json::parse(*response) : json();
   }
 
-  std::string error(std::string_view command, const json &args) {
+  std::string error(std::string_view command, const json& args) {
     const auto response = bridge_.call(command, args);
     EXPECT_FALSE(response) << command << " answered " << *response;
     return response ? std::string() : response.error();
@@ -72,9 +72,9 @@ TEST_F(ContentCommands, AStaleSaveAnswersTheConflictAndChangesNothing) {
 TEST_F(ContentCommands, ARequiredStringSentAsNullFailsAndChangesNothing) {
   add_history();
   const struct {
-    const char *command;
+    const char* command;
     json args;
-    const char *key;
+    const char* key;
   } cases[] = {
       {"write_note",
        {{"path", kNote}, {"content", nullptr}, {"expectedContent", kFirstText}},
@@ -88,7 +88,7 @@ TEST_F(ContentCommands, ARequiredStringSentAsNullFailsAndChangesNothing) {
       {"read_note", {{"path", nullptr}}, "path"},
       {"list_note_versions", {{"path", 7}}, "path"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const std::string message = error(c.command, c.args);
     EXPECT_NE(message.find(c.key), std::string::npos) << message;
     EXPECT_NE(message.find(c.command), std::string::npos) << message;

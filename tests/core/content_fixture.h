@@ -22,16 +22,16 @@ namespace twe::test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path &path) {
+inline std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void write_file(const fs::path &path, std::string_view bytes) {
+inline void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
 }
 
-inline void set_modified(const fs::path &path, base::TimePoint time) {
+inline void set_modified(const fs::path& path, base::TimePoint time) {
   const auto since_epoch = time.time_since_epoch();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
   const timespec times[2] = {
@@ -41,7 +41,7 @@ inline void set_modified(const fs::path &path, base::TimePoint time) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-inline base::TimePoint modified(const fs::path &path) {
+inline base::TimePoint modified(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return base::TimePoint(std::chrono::duration_cast<base::TimePoint::duration>(
@@ -49,7 +49,7 @@ inline base::TimePoint modified(const fs::path &path) {
       std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
 }
 
-inline ino_t inode(const fs::path &path) {
+inline ino_t inode(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
   return status.st_ino;
@@ -58,8 +58,8 @@ inline ino_t inode(const fs::path &path) {
 // Sets the local time zone for as long as it lives.
 class ScopedTimeZone {
 public:
-  explicit ScopedTimeZone(const char *zone) {
-    if (const char *value = std::getenv("TZ")) {
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* value = std::getenv("TZ")) {
       saved_ = value;
     }
     ::setenv("TZ", zone, 1);
@@ -79,8 +79,8 @@ private:
 // A temporary library holding the note "Work/Plan" with a Markdown file only.
 class NoteTest : public TempHomeTest {
 protected:
-  static constexpr const char *kNote = "Work/Plan";
-  static constexpr const char *kFirstText = "# Plan\n\nfirst draft\n";
+  static constexpr const char* kNote = "Work/Plan";
+  static constexpr const char* kFirstText = "# Plan\n\nfirst draft\n";
 
   void SetUp() override { package_ = make_note(kNote, kFirstText); }
 
@@ -91,7 +91,7 @@ protected:
     return package;
   }
 
-  static fs::path markdown(const fs::path &package) {
+  static fs::path markdown(const fs::path& package) {
     return package / (package.filename().string() + ".md");
   }
 
@@ -99,10 +99,10 @@ protected:
 
   // Every entry of the package's `versions`, by name.
   std::vector<std::string> version_names() const { return version_names_in(package_); }
-  static std::vector<std::string> version_names_in(const fs::path &package) {
+  static std::vector<std::string> version_names_in(const fs::path& package) {
     std::vector<std::string> names;
     if (fs::is_directory(package / "versions")) {
-      for (const auto &entry : fs::directory_iterator(package / "versions")) {
+      for (const auto& entry : fs::directory_iterator(package / "versions")) {
         names.push_back(entry.path().filename().string());
       }
     }

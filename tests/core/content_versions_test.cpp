@@ -31,7 +31,7 @@ std::string repeat(std::string_view piece, int times) {
 
 class NoteVersions : public test::NoteTest {
 protected:
-  void add_version(const std::string &name, std::string_view text) {
+  void add_version(const std::string& name, std::string_view text) {
     fs::create_directories(versions());
     write_file(versions() / name, text);
     test::set_modified(versions() / name, kWritten);
@@ -51,7 +51,7 @@ TEST_F(NoteVersions, ListsNewestFirstWithLocalTimesSizesAndIds) {
   const auto list = list_note_versions(kNote);
   ASSERT_TRUE(list) << list.error().text();
   std::vector<std::string> ids;
-  for (const auto &version : *list) {
+  for (const auto& version : *list) {
     ids.push_back(version.id);
     EXPECT_EQ(version.created_at, "2024-03-05 14:07:08") << version.id;
   }
@@ -78,7 +78,7 @@ TEST_F(NoteVersions, PreviewIsTheFirstLineWithTextCutToEightyCharacters) {
       {"\xFF\xFEtext", "(空)"},
   };
   int index = 0;
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     char name[32];
     std::snprintf(name, sizeof name, "v-20240101-000000-%03d.md", index++);
     add_version(name, c.text);
@@ -91,7 +91,7 @@ TEST_F(NoteVersions, PreviewIsTheFirstLineWithTextCutToEightyCharacters) {
   // A version that cannot be read as text still lists, with the empty preview.
   EXPECT_EQ(list->front().preview, "(空)");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const auto &version = (*list)[list->size() - 1 - i];
+    const auto& version = (*list)[list->size() - 1 - i];
     EXPECT_EQ(version.preview, cases[i].preview) << i;
     EXPECT_EQ(version.size, cases[i].text.size()) << i;
   }
@@ -116,22 +116,22 @@ TEST_F(NoteVersions, ListingRepairsThePackageAndFailsOnUnreadableMetadata) {
 
 TEST_F(NoteVersions, VersionIdsAreReadLenientlyButNeverOutsideTheHistory) {
   add_version("v-1.md", "first text");
-  for (const char *id : {"v-1", "v-1.md", "  v-1.md  ", "v-1.md.md", "\tv-1\n"}) {
+  for (const char* id : {"v-1", "v-1.md", "  v-1.md  ", "v-1.md.md", "\tv-1\n"}) {
     EXPECT_EQ(read_note_version(kNote, id), "first text") << id;
   }
 
   write_file(package_ / "secret.md", "outside the history");
   fs::create_directory(versions() / "folder.md");
   const struct {
-    const char *id;
-    const char *message;
+    const char* id;
+    const char* message;
   } refused[] = {
       {"", "无效的版本 id"},          {"   ", "无效的版本 id"},  {".md", "无效的版本 id"},
       {"../secret", "无效的版本 id"}, {"v..1", "无效的版本 id"}, {"sub/v-1", "无效的版本 id"},
       {"sub\\v-1", "无效的版本 id"},  {"v-2", "版本不存在"},     {"folder", "版本不存在"},
       {"V-1", "版本不存在"},
   };
-  for (const auto &c : refused) {
+  for (const auto& c : refused) {
     const auto text = read_note_version(kNote, c.id);
     ASSERT_FALSE(text) << c.id;
     EXPECT_EQ(text.error().text(), c.message) << c.id;

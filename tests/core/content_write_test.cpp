@@ -35,7 +35,7 @@ TEST_F(NoteContent, ReadNoteRepairsThePackageAndReturnsItsText) {
 TEST_F(NoteContent, ReadAndSaveRefuseWhatIsNotANote) {
   fs::create_directories(home_.app_support() / "Notebooks/Work/Empty");
   const struct {
-    const char *path;
+    const char* path;
     std::string message;
   } cases[] = {
       {"Work/Missing", kNoteMissing},
@@ -44,7 +44,7 @@ TEST_F(NoteContent, ReadAndSaveRefuseWhatIsNotANote) {
       {"", "无效的笔记库相对路径"},
       {"Work/../Plan", "无效的笔记库相对路径"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const auto text = read_note(c.path);
     ASSERT_FALSE(text) << c.path;
     EXPECT_EQ(text.error().text(), c.message) << c.path;
@@ -67,7 +67,7 @@ TEST_F(NoteContent, InvalidUtf8CanNeitherBeReadNorSaved) {
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().kind(), base::LibraryError::Kind::Os);
   EXPECT_EQ(text.error().text(), expected);
-  for (const auto &result : {save_note(kNote, "new", bytes), write_note(kNote, "new")}) {
+  for (const auto& result : {save_note(kNote, "new", bytes), write_note(kNote, "new")}) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text(), expected);
   }
@@ -98,7 +98,7 @@ TEST_F(NoteContent, AStaleBaseTextIsAConflictAndChangesNothing) {
 }
 
 TEST_F(NoteContent, AChangeOfOuterWhiteSpaceOnlyLeavesTheHistoryAlone) {
-  for (const std::string &text :
+  for (const std::string& text :
        {std::string(kFirstText) + "\n", std::string("\n  # Plan\n\nfirst draft\u3000")}) {
     const std::string before = read_file(markdown(package_));
     ASSERT_TRUE(save_note(kNote, text, before));
@@ -109,7 +109,7 @@ TEST_F(NoteContent, AChangeOfOuterWhiteSpaceOnlyLeavesTheHistoryAlone) {
 
 TEST_F(NoteContent, ABurstOfSavesKeepsReplacingOneVersion) {
   const base::TimePoint start = std::chrono::system_clock::now();
-  const char *texts[] = {kFirstText, "# Plan\n\nsecond\n", "# Plan\n\nthird\n",
+  const char* texts[] = {kFirstText, "# Plan\n\nsecond\n", "# Plan\n\nthird\n",
                          "# Plan\n\nfourth\n"};
   for (int save = 1; save <= 3; ++save) {
     ASSERT_TRUE(save_note(kNote, texts[save], texts[save - 1], start + save * 20s));
@@ -132,7 +132,7 @@ TEST_F(NoteContent, TheNewestVersionsAgeDecidesBetweenReplacingAndAdding) {
       {-1s, true},
   };
   int index = 0;
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.since_written.count());
     const std::string note = "Work/Case" + std::to_string(index++);
     const fs::path package = make_note(note, "one");
@@ -186,10 +186,10 @@ TEST_F(NoteContent, PruningKeepsTheFortyGreatestNamesOfAnyLetterCase) {
     names.push_back(name);
   }
   const std::vector<std::string> others = {".md", "notes.txt", "md"};
-  for (const auto &name : names) {
+  for (const auto& name : names) {
     write_file(versions() / name, "v");
   }
-  for (const auto &name : others) {
+  for (const auto& name : others) {
     write_file(versions() / name, "x");
   }
   ASSERT_TRUE(prune_note_versions(versions()));

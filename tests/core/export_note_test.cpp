@@ -1,4 +1,4 @@
-#include "core/transfer/export_note.h"
+#include "core/transfer/export/export_note.h"
 
 #include "tests/core/backup_fixture.h"
 

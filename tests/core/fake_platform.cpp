@@ -1,7 +1,5 @@
 #include "tests/core/fake_platform.h"
 
-#include "core/shell/commands.h"
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -98,7 +96,9 @@ bool FakePlatform::run_until(const std::function<bool()>& done) {
   return true;
 }
 
-Bridge::Bridge() { shell::bind_commands(dispatcher, lifecycle); }
+Bridge::Bridge() {
+  dispatcher.bind_table(lifecycle);
+}
 
 shell::Response Bridge::call(std::string_view command, const nlohmann::json& args,
                              const std::string& window) {

@@ -1,4 +1,4 @@
-#include "core/transfer/import_list.h"
+#include "core/transfer/import/import_list.h"
 
 #include "tests/core/library_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/transfer/import_reader.h"
+#include "core/transfer/import/import_reader.h"
 
 #include "tests/core/library_fixture.h"
 

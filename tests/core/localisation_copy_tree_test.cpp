@@ -1,4 +1,4 @@
-#include "core/transfer/image_localisation.h"
+#include "core/transfer/markdown/image_localisation.h"
 
 #include "tests/core/library_fixture.h"
 

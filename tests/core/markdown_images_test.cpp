@@ -1,5 +1,5 @@
-#include "core/transfer/markdown_images.h"
-#include "core/transfer/math_extension.h"
+#include "core/transfer/markdown/markdown_images.h"
+#include "core/transfer/markdown/math_extension.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/library/paths.h"
-#include "core/transfer/pdf_export.h"
+#include "core/transfer/export/pdf_export.h"
 #include "tests/core/fake_platform.h"
 #include "tests/core/temp_home.h"
 

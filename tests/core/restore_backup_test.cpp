@@ -1,13 +1,13 @@
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/restore.h"
 
+#include "core/base/files.h"
 #include "core/base/time_format.h"
 #include "core/base/uuid.h"
-#include "core/library/free_name.h"
 #include "core/library/metadata.h"
 #include "core/library/roots.h"
 #include "core/library/trash.h"
-#include "core/transfer/backup.h"
-#include "core/transfer/unique_name.h"
+#include "core/transfer/backup/backup.h"
+#include "core/transfer/backup/unique_name.h"
 #include "tests/core/backup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +193,7 @@ TEST_F(RestoreBackup, UniqueNamesCountUpTo9999) {
   EXPECT_EQ(unique_name("Taken"), "Taken 3");
   // Any entry takes a name; empty files are the cheapest to make and remove.
   for (int n = 1; n <= 9999; ++n) {
-    const int fd = ::creat((root() / library::name_candidate("Full", n)).c_str(), 0666);
+    const int fd = ::creat((root() / base::name_candidate("Full", n)).c_str(), 0666);
     ASSERT_GE(fd, 0);
     ::close(fd);
   }

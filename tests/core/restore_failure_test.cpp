@@ -1,8 +1,8 @@
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/restore.h"
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"
-#include "core/transfer/restore_entries.h"
+#include "core/transfer/backup/restore_entries.h"
 #include "tests/core/backup_fixture.h"
 
 #include <gtest/gtest.h>

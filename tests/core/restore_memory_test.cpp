@@ -1,4 +1,4 @@
-#include "core/transfer/restore.h"
+#include "core/transfer/backup/restore.h"
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"

@@ -1,6 +1,6 @@
 #include "core/base/text.h"
 #include "core/base/unicode_case.h"
-#include "core/transfer/line_search.h"
+#include "core/transfer/search/line_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The facts about lower-casing that the whole-text scan of the search relies
 // on, checked over every code point with the ICU the program links.
 #include "core/base/unicode_case.h"
-#include "core/transfer/case_fold_scan.h"
+#include "core/transfer/search/case_fold_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/base/error.h"
-#include "core/transfer/search.h"
+#include "core/transfer/search/search.h"
 #include "tests/core/fake_platform.h"
 #include "tests/core/library_fixture.h"
 

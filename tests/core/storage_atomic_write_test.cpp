@@ -22,25 +22,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path &path) {
+std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_file(const fs::path &path, const std::string &bytes) {
+void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> entries(const fs::path &directory) {
+std::vector<std::string> entries(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(directory)) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-mode_t permission_bits(const fs::path &path) {
+mode_t permission_bits(const fs::path& path) {
   struct stat status;
   EXPECT_EQ(::stat(path.c_str(), &status), 0);
   return status.st_mode & 07777;
@@ -96,7 +96,7 @@ TEST_F(AtomicWrite, RefusesSymbolicLinksAndLeavesThemAlone) {
   fs::create_symlink(target, dir_ / "link");
   fs::create_symlink(dir_ / "missing", dir_ / "dangling");
 
-  for (const char *name : {"link", "dangling"}) {
+  for (const char* name : {"link", "dangling"}) {
     const auto written = atomic_write(dir_ / name, "new");
     ASSERT_FALSE(written) << name;
     EXPECT_EQ(written.error().text(), "不能写入符号链接") << name;
@@ -108,7 +108,7 @@ TEST_F(AtomicWrite, RefusesSymbolicLinksAndLeavesThemAlone) {
 }
 
 TEST_F(AtomicWrite, RefusesPathsWithoutAParent) {
-  for (const char *path : {"", "/", "file.md"}) {
+  for (const char* path : {"", "/", "file.md"}) {
     const auto written = atomic_write(path, "x");
     ASSERT_FALSE(written) << path;
     EXPECT_EQ(written.error().text(), "无效的写入路径") << path;
@@ -135,7 +135,7 @@ TEST_F(AtomicWrite, FailedRenameRemovesTheTemporary) {
 }
 
 // Runs in a child process: a file-size limit makes the write fail part way.
-bool write_fails_under_size_limit(const fs::path &dir, const fs::path &target) {
+bool write_fails_under_size_limit(const fs::path& dir, const fs::path& target) {
   ::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{4096, 4096};
   ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -18,16 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const fs::path &directory) {
+std::vector<std::string> entries(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(directory)) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::string read_file(const fs::path &path) {
+std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(CreateStaged, MovesTheFilledStageIntoPlace) {
   fs::path seen_stage;
-  const auto created = create_staged(target(), [&](const fs::path &stage) -> base::Status {
+  const auto created = create_staged(target(), [&](const fs::path& stage) -> base::Status {
     seen_stage = stage;
     std::ofstream(stage / "first.md") << "# first";
     return {};
@@ -110,7 +110,7 @@ TEST_F(CreateStaged, MovesTheFilledStageIntoPlace) {
 }
 
 TEST_F(CreateStaged, FailedFillRemovesTheStage) {
-  const auto created = create_staged(target(), [](const fs::path &stage) -> base::Status {
+  const auto created = create_staged(target(), [](const fs::path& stage) -> base::Status {
     fs::create_directories(stage / "partial" / "deeper");
     return base::fail("filling failed");
   });
@@ -121,7 +121,7 @@ TEST_F(CreateStaged, FailedFillRemovesTheStage) {
 
 TEST_F(CreateStaged, FailedRenameRemovesTheStage) {
   // The target appears, not empty, while the stage is filled.
-  const auto created = create_staged(target(), [&](const fs::path &) -> base::Status {
+  const auto created = create_staged(target(), [&](const fs::path&) -> base::Status {
     fs::create_directories(target() / "other");
     return {};
   });
@@ -132,7 +132,7 @@ TEST_F(CreateStaged, FailedRenameRemovesTheStage) {
 }
 
 TEST_F(CreateStaged, RefusesATargetWithoutParent) {
-  for (const char *target : {"/", "", "Notebooks"}) {
+  for (const char* target : {"/", "", "Notebooks"}) {
     const auto created = create_staged(target, nullptr);
     ASSERT_FALSE(created) << target;
     EXPECT_EQ(created.error().text(), "无效笔记库位置") << target;

@@ -9,12 +9,12 @@
 namespace twe::test {
 namespace {
 
-std::optional<std::string> read_variable(const char *name) {
-  const char *value = std::getenv(name);
+std::optional<std::string> read_variable(const char* name) {
+  const char* value = std::getenv(name);
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-void restore_variable(const char *name, const std::optional<std::string> &value) {
+void restore_variable(const char* name, const std::optional<std::string>& value) {
   if (value) {
     setenv(name, value->c_str(), 1);
   } else {

@@ -15,10 +15,10 @@ class TempHome {
 public:
   TempHome();
   ~TempHome();
-  TempHome(const TempHome &) = delete;
-  TempHome &operator=(const TempHome &) = delete;
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
 
-  const std::filesystem::path &path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
   // Where the library lives under this home: home/.local/share/TarnwickEditor.
   std::filesystem::path app_support() const;
 

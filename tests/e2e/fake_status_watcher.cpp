@@ -24,15 +24,14 @@ constexpr const char* kInterface = R"(
 
 GPtrArray* items = g_ptr_array_new_with_free_func(g_free);
 
-void on_call(GDBusConnection* bus, const char* sender, const char*, const char*,
-             const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-             gpointer) {
+void on_call(GDBusConnection* bus, const char* sender, const char*, const char*, const char* method,
+             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
   if (g_strcmp0(method, "RegisterStatusNotifierItem") == 0) {
     const char* given;
     g_variant_get(parameters, "(&s)", &given);
     // Items register either a bus name or an object path of the caller.
-    const std::string item = given[0] == '/' ? std::string(sender) + given
-                                             : std::string(given) + "/StatusNotifierItem";
+    const std::string item =
+        given[0] == '/' ? std::string(sender) + given : std::string(given) + "/StatusNotifierItem";
     g_ptr_array_add(items, g_strdup(item.c_str()));
     std::printf("item %s\n", item.c_str());
     std::fflush(stdout);

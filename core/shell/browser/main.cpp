@@ -2,7 +2,7 @@
 #include "core/shell/browser/browser_platform.h"
 #include "core/shell/browser/event_streams.h"
 #include "core/shell/browser/http_server.h"
-#include "core/shell/commands.h"
+#include "core/shell/dispatcher.h"
 #include "core/shell/lifecycle.h"
 #include "core/shell/setup.h"
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   lifecycle_pointer = &lifecycle;
   WorkerPool workers(4);
   Dispatcher dispatcher(platform, workers);
-  bind_commands(dispatcher, lifecycle);
+  dispatcher.bind_table(lifecycle);
 
   browser::HttpServer server(dispatcher, streams);
   server_pointer = &server;

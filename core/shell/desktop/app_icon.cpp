@@ -5,7 +5,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
-
 namespace twe::shell::desktop::icon {
 extern const embed::EmbeddedFile kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;

@@ -1,10 +1,10 @@
 // tarnwick-editor: the desktop application.
-#include "core/shell/commands.h"
 #include "core/shell/desktop/app_icon.h"
 #include "core/shell/desktop/desktop_platform.h"
 #include "core/shell/desktop/page_messages.h"
 #include "core/shell/desktop/schemes.h"
 #include "core/shell/desktop/windows.h"
+#include "core/shell/dispatcher.h"
 #include "core/shell/lifecycle.h"
 #include "core/shell/setup.h"
 #include "core/shell/tray.h"
@@ -127,7 +127,7 @@ int run() {
   app.lifecycle = std::make_unique<Lifecycle>(*app.platform);
   app.workers = std::make_unique<WorkerPool>(4);
   app.dispatcher = std::make_unique<Dispatcher>(*app.platform, *app.workers);
-  bind_commands(*app.dispatcher, *app.lifecycle);
+  app.dispatcher->bind_table(*app.lifecycle);
 #if TWE_ALLOW_AUTOMATION
   allow_automation(app);
 #endif

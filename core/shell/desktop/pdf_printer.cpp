@@ -1,5 +1,7 @@
 #include "core/shell/desktop/pdf_printer.h"
 
+#include "core/base/messages.h"
+
 #include <gtk/gtkunixprint.h>
 
 #include <memory>
@@ -30,12 +32,12 @@ void print_view_to_pdf(WebKitWebView* view, const std::filesystem::path& file,
   std::string printer;
   gtk_enumerate_printers(find_file_printer, &printer, nullptr, TRUE);
   if (printer.empty())
-    return done(base::fail("PDF 生成失败或已取消"));
+    return done(base::fail(base::kPdfFailed));
 
   std::unique_ptr<char, decltype(&g_free)> uri(g_filename_to_uri(file.c_str(), nullptr, nullptr),
                                                &g_free);
   if (!uri)
-    return done(base::fail("PDF 生成失败或已取消"));
+    return done(base::fail(base::kPdfFailed));
 
   GtkPrintSettings* settings = gtk_print_settings_new();
   gtk_print_settings_set_printer(settings, printer.c_str());
@@ -58,18 +60,17 @@ void print_view_to_pdf(WebKitWebView* view, const std::filesystem::path& file,
   g_object_unref(page);
 
   auto* job = new Job{std::move(done)};
-  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, Job* job) {
-                     job->failed = true;
-                   }),
-                   job);
+  g_signal_connect(
+      operation, "failed",
+      G_CALLBACK(+[](WebKitPrintOperation*, GError*, Job* job) { job->failed = true; }), job);
   // "finished" follows "failed" too: the job ends here either way.
-  g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* operation, Job* job) {
-                     std::unique_ptr<Job> owned(job);
-                     owned->done(owned->failed ? base::Status(base::fail("PDF 生成失败或已取消"))
-                                               : base::Status());
-                     g_object_unref(operation);
-                   }),
-                   job);
+  g_signal_connect(
+      operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* operation, Job* job) {
+        std::unique_ptr<Job> owned(job);
+        owned->done(owned->failed ? base::Status(base::fail(base::kPdfFailed)) : base::Status());
+        g_object_unref(operation);
+      }),
+      job);
   webkit_print_operation_print(operation);
 }
 
