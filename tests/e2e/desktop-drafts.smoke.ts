@@ -3,6 +3,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION } from './editor-text';
 import { type Session, startSession } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
@@ -47,14 +48,15 @@ async function noteText(home: string): Promise<string> {
 async function openNote(session: Session): Promise<void> {
   const rowId = await waitFor(() => element(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
   await session.request('POST', `/element/${rowId}/click`, {});
-  await waitFor(
-    async () => (await session.execute('const e = document.querySelector(".tw-note__content textarea"); return e && e.value;')) as string,
-    'the note text',
-  );
+  await waitFor(async () => (await editorText(session)) !== null, 'the note text');
+}
+
+function editorText(session: Session): Promise<string | null> {
+  return session.execute(`return ${EDITOR_TEXT_EXPRESSION};`) as Promise<string | null>;
 }
 
 async function type(session: Session, text: string): Promise<void> {
-  const editor = await element(session, '.tw-note__content textarea');
+  const editor = await element(session, '.tw-note__content .cm-content');
   await session.request('POST', `/element/${editor}/value`, { text });
 }
 
@@ -77,11 +79,12 @@ describe('drafts in the desktop app', () => {
   it('saves typing to disk, and recovers the draft of an app killed before its autosave', async () => {
     session = await startSession(binary, env);
     await openNote(session);
-    await type(session, '\n桌面输入');
-    await waitFor(async () => (await noteText(home)).endsWith('\n桌面输入'), 'the typed text on disk', 5000);
+    await type(session, '桌面输入');
+    await waitFor(async () => (await noteText(home)).includes('桌面输入'), 'the typed text on disk', 5000);
 
-    await type(session, '\n被杀前的输入');
-    const typed = (await session.execute('return document.querySelector(".tw-note__content textarea").value')) as string;
+    await type(session, '被杀前的输入');
+    const typed = (await editorText(session)) as string;
+    expect(typed).toContain('被杀前的输入');
     await new Promise((r) => setTimeout(r, 300));
     const pids = appPids(home);
     expect(pids.length).toBeGreaterThan(0);
@@ -96,7 +99,7 @@ describe('drafts in the desktop app', () => {
       'the recovered draft in the problems panel',
     ).then((text) => expect(text).toContain('发现上次未保存的草稿'));
     await openNote(session);
-    expect(await session.execute('return document.querySelector(".tw-note__content textarea").value')).toBe(typed);
+    expect(await editorText(session)).toBe(typed);
     await waitFor(async () => (await noteText(home)) === typed, 'the recovered draft on disk', 5000);
   });
 });

@@ -46,12 +46,24 @@ async function open(host: ServeHost, context?: BrowserContext): Promise<AppPage>
 const NOTE = '工作与计划/每周计划';
 
 function editor(app: AppPage) {
-  return app.page.locator('.tw-note__content textarea');
+  return app.page.locator('.tw-note__content .cm-content');
+}
+
+/** The editor's whole text (what goes to disk), not what its live preview shows. */
+async function editorText(app: AppPage): Promise<string> {
+  return editor(app).evaluate((content) => {
+    const tile = (content as HTMLElement & { cmTile?: { root?: { view?: { state: { doc: { toString(): string } } } } } }).cmTile;
+    const view = tile?.root?.view;
+    if (!view) {
+      throw new Error('no editor view on the content element');
+    }
+    return view.state.doc.toString();
+  });
 }
 
 async function openNote(app: AppPage, notePath = NOTE): Promise<void> {
   await row(app.page, notePath).click();
-  await eventually(async () => (await editor(app).inputValue()).startsWith('# '), 5000, 'the note text');
+  await eventually(async () => (await editorText(app)).startsWith('# '), 5000, 'the note text');
 }
 
 async function typeAtEnd(app: AppPage, text: string): Promise<void> {
@@ -79,7 +91,7 @@ describe('drafts and saving in the browser host', () => {
     await openNote(app);
     const changed = '# 每周计划\n\n另一个程序写入的内容\n';
     await writeFile(noteFile(host, NOTE), changed);
-    await eventually(async () => (await editor(app).inputValue()) === changed, 3000, 'the disk text in the editor');
+    await eventually(async () => (await editorText(app)) === changed, 3000, 'the disk text in the editor');
     expect(await app.page.locator('.twe-save-problems').count()).toBe(0);
   });
 
@@ -93,14 +105,14 @@ describe('drafts and saving in the browser host', () => {
     const disk = '# 每周计划\n\n外部修改\n';
     await writeFile(noteFile(host, NOTE), disk);
     await typeAtEnd(app, '\n本地编辑');
-    const local = await editor(app).inputValue();
+    const local = await editorText(app);
 
     const panel = app.page.locator('.twe-save-problems');
     await eventually(async () => (await panel.textContent())?.includes('CONFLICT:'), 5000, 'the conflict in the panel');
     app.page.once('dialog', (dialog) => void dialog.accept());
     await panel.getByRole('button', { name: button }).first().click();
 
-    await eventually(async () => (await editor(app).inputValue()) === disk, 5000, 'the disk version in the editor');
+    await eventually(async () => (await editorText(app)) === disk, 5000, 'the disk version in the editor');
     expect(await fileText(noteFile(host, NOTE))).toBe(disk);
     const copy = '工作与计划/每周计划 冲突副本';
     if (outcome === 'copy') {
@@ -117,7 +129,7 @@ describe('drafts and saving in the browser host', () => {
     const app = await open(host);
     await openNote(app);
     await typeAtEnd(app, '\n未保存的一行');
-    const typed = await editor(app).inputValue();
+    const typed = await editorText(app);
     host.kill('SIGKILL');
     await host.exited;
     expect(await fileText(noteFile(host, NOTE))).not.toBe(typed);
@@ -127,7 +139,7 @@ describe('drafts and saving in the browser host', () => {
     await app.page.goto(again.url);
     await app.page.locator('.twe-save-problems', { hasText: '发现上次未保存的草稿' }).waitFor();
     await openNote(app);
-    expect(await editor(app).inputValue()).toBe(typed);
+    expect(await editorText(app)).toBe(typed);
     await eventually(async () => (await fileText(noteFile(again, NOTE))) === typed, 3000, 'the recovered draft on disk');
   });
 

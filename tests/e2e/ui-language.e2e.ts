@@ -3,6 +3,7 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
+import { EDITOR_TEXT_EXPRESSION } from './editor-text';
 import { type ServeHost, startServeHost } from './serve-host';
 import { type AppPage, eventually, fileText, noteFile, openApp, row, screenshotDir } from './ui-page';
 
@@ -37,7 +38,11 @@ async function open(options: Parameters<typeof openApp>[2] = {}): Promise<AppPag
 const NOTE = '开始使用/从这里开始';
 
 function editor(page: Page) {
-  return page.locator('.tw-note__content textarea');
+  return page.locator('.tw-note__content .cm-content');
+}
+
+async function editorText(page: Page): Promise<string> {
+  return (await page.evaluate(EDITOR_TEXT_EXPRESSION)) ?? '';
 }
 
 function footerEntry(page: Page, label: string) {
@@ -60,7 +65,7 @@ describe('interface language', () => {
     const page = first.page;
 
     await row(page, NOTE).click();
-    await eventually(async () => (await editor(page).inputValue()).startsWith('# '), 5000, 'the note text');
+    await eventually(async () => (await editorText(page)).startsWith('# '), 5000, 'the note text');
     await editor(page).focus();
     await page.keyboard.press('Control+End');
     await page.keyboard.type('\n切换语言前的草稿');
@@ -76,9 +81,9 @@ describe('interface language', () => {
     await page.locator('.tw-detail-search input[placeholder="Search"]').waitFor();
     const noteTab = page.locator('.tw-tab', { hasText: '从这里开始' });
     await noteTab.click();
-    await eventually(async () => (await editor(page).inputValue()).endsWith('\n切换语言前的草稿'), 5000, 'the unsaved text in the note');
+    await eventually(async () => (await editorText(page)).includes('切换语言前的草稿'), 5000, 'the unsaved text in the note');
     // The drafts were saved before the switch.
-    expect(await fileText(noteFile(host, NOTE))).toMatch(/\n切换语言前的草稿$/);
+    expect(await fileText(noteFile(host, NOTE))).toContain('切换语言前的草稿');
 
     // The other window of the same browser follows through the storage event.
     await footerEntry(second.page, 'Settings').waitFor({ timeout: 5000 });
@@ -226,7 +231,7 @@ describe('screenshots of the settings page', () => {
     await page.locator('.tw-main__body').evaluate((body) => body.scrollTo(0, body.scrollHeight));
     await page.screenshot({ path: name('settings-end') });
     await row(page, NOTE).click();
-    await eventually(async () => (await editor(page).inputValue()).startsWith('# '), 5000, 'the note text');
+    await eventually(async () => (await editorText(page)).startsWith('# '), 5000, 'the note text');
     await row(page, '工作与计划').click({ button: 'right' });
     await page.screenshot({ path: name('menu') });
     await page.keyboard.press('Escape');

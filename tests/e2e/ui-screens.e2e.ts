@@ -34,7 +34,7 @@ describe('screenshots of the shell', () => {
     await app.page.screenshot({ path: name('home') });
 
     await row(app.page, '开始使用/从这里开始').click();
-    await app.page.locator('.tw-note__content textarea').waitFor();
+    await app.page.locator('.tw-note__content .cm-content').waitFor();
     await row(app.page, '工作与计划').click({ button: 'right' });
     await app.page.getByRole('menuitem', { name: '导入' }).hover();
     await app.page.screenshot({ path: name('note-menu') });

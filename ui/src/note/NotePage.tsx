@@ -1,6 +1,8 @@
 import { useNoteBinding } from '../drafts';
-import { translateError } from '../i18n';
+import { MarkdownEditor } from '../editor';
+import { t, translateError } from '../i18n';
 import { lastSegment } from '../shell/page';
+import { clockTime } from './clock';
 import { NoteStatusBar } from './NoteStatusBar';
 import { useNoteText } from './use-note-text';
 
@@ -31,11 +33,11 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
                 </p>
               )}
               {path !== null && text !== null && (
-                <textarea
-                  className="tw-note__plain-editor"
+                <MarkdownEditor
                   value={text}
-                  spellCheck={false}
-                  onChange={(event) => binding.onEdit(event.target.value)}
+                  onChange={binding.onEdit}
+                  notePath={path}
+                  titleMeta={{ timeLabel: t('最近修改 {0}', clockTime(binding.lastSaved, document.documentElement.lang || 'zh-CN')) }}
                 />
               )}
             </div>

@@ -1,7 +1,10 @@
-import { NotePage } from '../note';
+import { lazy, Suspense } from 'react';
 import { SettingsPage } from '../settings';
 import { NoteListPage, TrashPage } from '../views';
 import { type Page, isNotebookPage, isNotePage } from './page';
+
+// The editor and everything behind it load when the first note opens, not with the window.
+const NotePage = lazy(() => import('../note').then((module) => ({ default: module.NotePage })));
 
 /**
  * The page body for a page. The unsplit body's note page works on the store's current note;
@@ -15,7 +18,7 @@ export function PageRouter({ page, detached = false }: { page: Page; detached?: 
     return <SettingsPage />;
   }
   if (isNotePage(page)) {
-    return detached ? <NotePage detachedPath={page.note} /> : <NotePage />;
+    return <Suspense fallback={null}>{detached ? <NotePage detachedPath={page.note} /> : <NotePage />}</Suspense>;
   }
   return <NoteListPage notebookPath={isNotebookPage(page) ? page.notebook : null} />;
 }

@@ -1,0 +1,209 @@
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import type { Browser, BrowserContext, CDPSession } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from './chromium';
+import { type ServeHost, startServeHost } from './serve-host';
+import { type AppPage, eventually, fileText, noteFile, openApp, row, screenshotDir } from './ui-page';
+
+let browser: Browser;
+const hosts: ServeHost[] = [];
+const contexts: BrowserContext[] = [];
+
+beforeAll(async () => {
+  browser = await launchChromium();
+  await mkdir(screenshotDir, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(async () => {
+  for (const context of contexts.splice(0)) {
+    await context.close();
+  }
+  for (const host of hosts.splice(0)) {
+    await host.stop();
+  }
+});
+
+const NOTE = '工作与计划/每周计划';
+
+async function start(): Promise<ServeHost> {
+  const host = await startServeHost();
+  hosts.push(host);
+  return host;
+}
+
+async function open(host: ServeHost, options: { colorScheme?: 'light' | 'dark'; width?: number } = {}): Promise<AppPage> {
+  const app = await openApp(browser, host, options);
+  contexts.push(app.context);
+  return app;
+}
+
+function content(app: AppPage) {
+  return app.page.locator('.tw-note__content .cm-content');
+}
+
+/** The editor's whole text, markers included. */
+async function editorText(app: AppPage): Promise<string> {
+  return content(app).evaluate((element) => {
+    const view = (element as HTMLElement & { cmTile?: { root?: { view?: { state: { doc: { toString(): string } } } } } }).cmTile?.root?.view;
+    if (!view) {
+      throw new Error('no editor view');
+    }
+    return view.state.doc.toString();
+  });
+}
+
+/** Writes a note's text on disk, opens the note and waits for the editor to show that text. */
+async function openNoteWith(app: AppPage, host: ServeHost, text: string): Promise<void> {
+  await writeFile(noteFile(host, NOTE), text);
+  await row(app.page, NOTE).click();
+  await eventually(async () => (await editorText(app)) === text, 5000, 'the note in the editor');
+  await content(app).focus();
+}
+
+async function onDisk(host: ServeHost, expected: string): Promise<void> {
+  await eventually(async () => (await fileText(noteFile(host, NOTE))) === expected, 4000, `the text on disk: ${JSON.stringify(expected)}`);
+}
+
+async function compose(cdp: CDPSession, steps: string[], committed: string): Promise<void> {
+  for (const step of steps) {
+    await cdp.send('Input.imeSetComposition', { text: step, selectionStart: step.length, selectionEnd: step.length });
+  }
+  await cdp.send('Input.insertText', { text: committed });
+}
+
+describe('the Markdown editor in the browser host', () => {
+  it('writes exactly the Markdown of shortcuts, toolbar-free commands and slash commands', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNoteWith(app, host, '# 每周计划\n');
+    const keys = app.page.keyboard;
+    await keys.press('Control+End');
+    await keys.type('plain ');
+    await keys.press('Control+b');
+    await keys.type('bold');
+    await keys.press('ArrowRight');
+    await keys.press('ArrowRight');
+    await keys.type(' and ');
+    await keys.press('Control+i');
+    await keys.type('it');
+    await keys.press('End');
+    await keys.press('Enter');
+    await keys.type('- one');
+    await keys.press('Enter');
+    await keys.type('two');
+    await keys.press('Enter');
+    // Enter on the blank item ends the list.
+    await keys.press('Enter');
+    await keys.type('/标题2');
+    await app.page.locator('.tw-cm-slash-option').first().waitFor();
+    // The list takes a key only after a short delay, against presses meant for the text.
+    await app.page.waitForTimeout(150);
+    await keys.press('Enter');
+    await keys.type('小节');
+    await keys.press('Enter');
+    await keys.type('/任务');
+    await app.page.locator('.tw-cm-slash-option', { hasText: '/任务' }).click();
+    await keys.type('待办');
+    const expected = '# 每周计划\nplain **bold** and *it*\n- one\n- two\n## 小节\n- [ ] 待办';
+    await eventually(async () => (await editorText(app)) === expected, 3000, 'the typed text');
+    await onDisk(host, expected);
+    expect(await app.page.locator('.cm-lp-strong', { hasText: 'bold' }).count()).toBe(1);
+    expect(await app.page.locator('.cm-lp-taskbox').count()).toBe(1);
+    expect(app.problems).toEqual([]);
+  });
+
+  it('opens no slash list after a letter, and ticks a task box by clicking it', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNoteWith(app, host, '# 每周计划\n- [ ] a\n');
+    await app.page.keyboard.press('Control+End');
+    await app.page.keyboard.type('a/b');
+    await app.page.waitForTimeout(300);
+    expect(await app.page.locator('.tw-cm-slash-option').count()).toBe(0);
+    await app.page.locator('.cm-lp-taskbox').click();
+    await onDisk(host, '# 每周计划\n- [x] a\na/b');
+  });
+
+  it.each([
+    ['in plain text', '# 每周计划\n正文', '正文'.length, '# 每周计划\n正文你好'],
+    ['right after a bold run', '# 每周计划\n**粗体**', '**粗体**'.length, '# 每周计划\n**粗体**你好'],
+    ['inside a bold run', '# 每周计划\n**粗体**', '**粗'.length, '# 每周计划\n**粗你好体**'],
+    ['after a task box', '# 每周计划\n- [ ] ', '- [ ] '.length, '# 每周计划\n- [ ] 你好'],
+    ['after an inline formula', '# 每周计划\n$x$ ', '$x$ '.length, '# 每周计划\n$x$ 你好'],
+    ['on an empty line', '# 每周计划\n', 0, '# 每周计划\n你好'],
+  ])('inserts exactly the committed text of an input method %s', async (_name, text, column, expected) => {
+    const host = await start();
+    const app = await open(host);
+    await openNoteWith(app, host, text);
+    await app.page.keyboard.press('Control+End');
+    await content(app).evaluate((element, at) => {
+      const view = (element as any).cmTile.root.view;
+      view.dispatch({ selection: { anchor: view.state.doc.line(2).from + at } });
+    }, column);
+    const cdp = await app.context.newCDPSession(app.page);
+    await compose(cdp, ['n', 'ni', 'ni h', 'ni ha', 'ni hao'], '你好');
+    await onDisk(host, expected);
+    expect(await editorText(app)).toBe(expected);
+  });
+
+  it('applies a change made on disk during a composition only after it, keeping the committed text', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNoteWith(app, host, '# 每周计划\n第一行\n');
+    await content(app).evaluate((element) => {
+      const view = (element as any).cmTile.root.view;
+      view.dispatch({ selection: { anchor: view.state.doc.line(2).to } });
+    });
+    const cdp = await app.context.newCDPSession(app.page);
+    await cdp.send('Input.imeSetComposition', { text: 'zhong', selectionStart: 5, selectionEnd: 5 });
+    await writeFile(noteFile(host, NOTE), '# 每周计划\n第一行\n另一个程序加的\n');
+    // The window rereads open notes every 2.5 s; the composition stays open across one reread.
+    await app.page.waitForTimeout(3500);
+    expect(await editorText(app)).toBe('# 每周计划\n第一行zhong\n');
+    await cdp.send('Input.imeSetComposition', { text: 'zhongwen', selectionStart: 8, selectionEnd: 8 });
+    await cdp.send('Input.insertText', { text: '中文' });
+    const expected = '# 每周计划\n第一行中文\n另一个程序加的\n';
+    await eventually(async () => (await editorText(app)) === expected, 3000, 'the merged text');
+    await onDisk(host, expected);
+  });
+
+  it('opens a 1 MB note and accepts typing at its end', async () => {
+    const host = await start();
+    const app = await open(host);
+    const paragraph = '这是一段用于测试大文档的文字，包含 **粗体**、`代码` 和 [链接](https://example.org)。\n\n';
+    const big = '# 每周计划\n' + paragraph.repeat(Math.ceil((1024 * 1024) / Buffer.byteLength(paragraph)));
+    await writeFile(noteFile(host, NOTE), big);
+    await row(app.page, NOTE).click();
+    await eventually(async () => (await editorText(app)).length === big.length, 15000, 'the big note in the editor');
+    await content(app).focus();
+    await app.page.keyboard.press('Control+End');
+    await app.page.keyboard.type('结尾');
+    await eventually(async () => (await fileText(noteFile(host, NOTE)))?.endsWith('\n\n结尾'), 8000, 'the typing on disk');
+    expect(await app.page.locator('.cm-line').count()).toBeLessThan(400);
+  });
+
+  it.each([
+    ['light', 1280],
+    ['dark', 1280],
+    ['light', 760],
+    ['dark', 760],
+  ] as const)('takes screenshots in %s at %d px', async (scheme, width) => {
+    const host = await start();
+    const app = await open(host, { colorScheme: scheme, width });
+    await row(app.page, '开始使用/编辑与排版示例').click();
+    await content(app).waitFor();
+    await app.page.waitForTimeout(600);
+    await app.page.screenshot({ path: path.join(screenshotDir, `editor-${scheme}-${width}.png`) });
+    await content(app).focus();
+    await app.page.keyboard.press('Control+End');
+    await app.page.keyboard.type('\n/');
+    await app.page.locator('.tw-cm-slash-option').first().waitFor();
+    await app.page.screenshot({ path: path.join(screenshotDir, `editor-${scheme}-${width}-slash.png`) });
+    expect(app.problems).toEqual([]);
+  });
+});

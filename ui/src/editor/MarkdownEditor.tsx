@@ -1,0 +1,215 @@
+// The Markdown editor component: a CodeMirror view created once per mount, fed external texts,
+// reconfigured in place when its look changes, and driven by the page through its handle.
+import { history } from '@codemirror/commands';
+import { ChangeSet, Transaction } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+import { type Ref, useEffect, useImperativeHandle, useRef } from 'react';
+import type { FormatCommand, FormatMarks } from '../format';
+import { formatMarks, insertCallout } from '../format';
+import { changeHandlers } from './change-listener';
+import { afterComposition } from './composition';
+import { pointerHandlers } from './dom-handlers';
+import { type EditorLook, editorSetup, hintSlot, previewSlot, slots, themeSlot, titleMetaSlot } from './editor-setup';
+import { broadcastFormat, runFormat } from './format-dispatch';
+import { externalUpdate } from './read-only';
+import { selectBody } from './selection-rules';
+import { slashActionHandler } from './slash-completion';
+import { textDiff } from './text-diff';
+
+export interface MarkdownEditorHandle {
+  focus(): void;
+  applyFormat(command: FormatCommand): void;
+  insertCallout(color?: string): void;
+  getFormatMarks(): FormatMarks;
+  getView(): EditorView | null;
+  getSelection(): string;
+  getCursorPos(): number;
+  insertAtCursor(text: string): void;
+  replaceSelection(text: string): void;
+  selectAll(): void;
+  /** Puts the caret at `offset` (clamped), scrolls it to the top with a 48 px margin, focuses. */
+  gotoOffset(offset: number): void;
+  runClipboard(action: 'copy' | 'cut' | 'paste'): Promise<void>;
+}
+
+export interface MarkdownEditorProps {
+  value: string;
+  /** Called with the full text after a user change whose result differs from `value`. */
+  onChange(text: string): void;
+  fontSize?: number;
+  sourceMode?: boolean;
+  readOnly?: boolean;
+  notePath?: string | null;
+  libraryRootPath?: string | null;
+  titleMeta?: { timeLabel: string } | null;
+  onContextMenu?: (x: number, y: number, selectedText: string) => void;
+  onSlashAction?: (action: 'image') => void;
+  ref?: Ref<MarkdownEditorHandle>;
+}
+
+function replaceMain(view: EditorView, text: string): void {
+  const { from, to } = view.state.selection.main;
+  view.dispatch({ changes: { from, to, insert: text }, selection: { anchor: from + text.length }, scrollIntoView: true, userEvent: 'input' });
+  view.focus();
+}
+
+async function clipboard(view: EditorView, action: 'copy' | 'cut' | 'paste'): Promise<void> {
+  const { from, to } = view.state.selection.main;
+  try {
+    if (action === 'paste') {
+      replaceMain(view, await navigator.clipboard.readText());
+      return;
+    }
+    if (from === to) {
+      return;
+    }
+    await navigator.clipboard.writeText(view.state.sliceDoc(from, to));
+    if (action === 'cut') {
+      view.dispatch({ changes: { from, to }, userEvent: 'delete.cut' });
+    }
+  } catch {
+    view.focus();
+    document.execCommand(action);
+  }
+}
+
+/**
+ * The editor. `readOnly` is read once: the page mounts a new editor to switch between reading
+ * and editing. Later `value`s replace the text (waiting for an input method's composition to end).
+ */
+export function MarkdownEditor(props: MarkdownEditorProps) {
+  const { value, fontSize = 15, sourceMode = false, readOnly = false, titleMeta = null, ref } = props;
+  const host = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  const latest = useRef(props);
+  latest.current = props;
+  // The last text received or reported: changes equal to it are not reported again.
+  const known = useRef(value);
+  // The texts most recently reported through `onChange`.
+  const reported = useRef<string[]>([]);
+  const look: EditorLook = { fontSize, sourceMode, readOnly, timeLabel: titleMeta?.timeLabel ?? null };
+  const lookRef = useRef(look);
+  lookRef.current = look;
+
+  useEffect(() => {
+    const handlers = [
+      changeHandlers.of({
+        onText(text) {
+          if (text !== known.current) {
+            known.current = text;
+            reported.current = [...reported.current.slice(-31), text];
+            latest.current.onChange(text);
+          }
+        },
+      }),
+      pointerHandlers.of({ onContextMenu: (x, y, text) => latest.current.onContextMenu?.(x, y, text) }),
+      slashActionHandler.of((action) => latest.current.onSlashAction?.(action)),
+    ];
+    const view = new EditorView({
+      doc: known.current,
+      extensions: editorSetup(lookRef.current, handlers),
+      parent: host.current!,
+    });
+    viewRef.current = view;
+    return () => {
+      viewRef.current = null;
+      view.destroy();
+    };
+  }, []);
+
+  // A new note path starts a new history, so that undo never brings back another note's text.
+  const notePath = props.notePath ?? null;
+  const historyPath = useRef(notePath);
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view) {
+      return;
+    }
+    const newNote = historyPath.current !== notePath;
+    historyPath.current = notePath;
+    // A value the editor itself reported comes back as the page re-renders; by then the text may
+    // have moved on, and applying the echo would undo the newest typing.
+    if (value === known.current) {
+      reported.current = [];
+      return;
+    }
+    if (reported.current.includes(value)) {
+      return;
+    }
+    // The change is taken against the text both sides last agreed on, and carried over any
+    // typing (an input method's composition) that happened meanwhile.
+    const base = known.current;
+    known.current = value;
+    afterComposition(view, () => {
+      const external = textDiff(base, value);
+      if (!external) {
+        return;
+      }
+      const local = textDiff(base, view.state.doc.toString());
+      const changes = ChangeSet.of(external, base.length);
+      view.dispatch({
+        changes: local ? changes.map(ChangeSet.of(local, base.length)) : changes,
+        annotations: [externalUpdate.of(true), Transaction.addToHistory.of(!newNote)],
+      });
+      if (newNote) {
+        view.dispatch({ effects: slots.history.reconfigure([]) });
+        view.dispatch({ effects: slots.history.reconfigure(history()) });
+      }
+    });
+  }, [value, notePath]);
+
+  const timeLabel = titleMeta?.timeLabel ?? null;
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view) {
+      return;
+    }
+    const current = lookRef.current;
+    afterComposition(view, () =>
+      view.dispatch({
+        effects: [
+          slots.theme.reconfigure(themeSlot(current)),
+          slots.preview.reconfigure(previewSlot(current)),
+          slots.hint.reconfigure(hintSlot(current)),
+          slots.titleMeta.reconfigure(titleMetaSlot(current)),
+        ],
+      }),
+    );
+  }, [fontSize, sourceMode, timeLabel, notePath, props.libraryRootPath]);
+
+  useImperativeHandle(
+    ref,
+    (): MarkdownEditorHandle => {
+      const withView = <T,>(run: (view: EditorView) => T, fallback: T): T => (viewRef.current ? run(viewRef.current) : fallback);
+      return {
+        focus: () => withView((view) => view.focus(), undefined),
+        applyFormat: (command) => withView((view) => void runFormat(view, command), undefined),
+        insertCallout: (color) =>
+          withView((view) => {
+            if (!view.state.readOnly) {
+              view.focus();
+              view.dispatch({ ...insertCallout(view.state, color), userEvent: 'input' });
+              broadcastFormat(view);
+            }
+          }, undefined),
+        getFormatMarks: () => withView((view) => formatMarks(view.state), {}),
+        getView: () => viewRef.current,
+        getSelection: () => withView((view) => view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to), ''),
+        getCursorPos: () => withView((view) => view.state.selection.main.head, 0),
+        insertAtCursor: (text) => withView((view) => replaceMain(view, text), undefined),
+        replaceSelection: (text) => withView((view) => replaceMain(view, text), undefined),
+        selectAll: () => withView((view) => void selectBody(view), undefined),
+        gotoOffset: (offset) =>
+          withView((view) => {
+            const at = Math.max(0, Math.min(offset, view.state.doc.length));
+            view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: 'start', yMargin: 48 }) });
+            view.focus();
+          }, undefined),
+        runClipboard: (action) => withView((view) => clipboard(view, action), Promise.resolve()),
+      };
+    },
+    [],
+  );
+
+  return <div className="tw-editor" ref={host} />;
+}
