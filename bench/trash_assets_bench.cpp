@@ -4,6 +4,7 @@
 // of a bare note. Both stay at the storage floor: the image is read and
 // written once, and the trash moves packages by rename, whatever they hold.
 #include "bench/ratio.h"
+#include "core/base/base64.h"
 #include "core/library/image_kind.h"
 #include "core/library/note_assets.h"
 #include "core/library/paths.h"
@@ -59,15 +60,6 @@ void write_durably(const fs::path& to, std::string_view bytes) {
     std::perror("write");
     std::exit(1);
   }
-}
-
-std::string base64(const std::string& bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
 }
 
 std::string decode(const std::string& text) {
@@ -132,7 +124,8 @@ int main() {
   const fs::path source = home.path() / "photo.png";
   const std::string image = png_of_size(twe::library::kMaxImageBytes);
   write_file(source, image);
-  const std::string address = "data:image/png;base64," + base64(image);
+  std::string address = "data:image/png;base64,";
+  twe::base::append_base64(address, image);
   const fs::path copy = home.path() / "copy.png";
   twe::bench::compare(
       "store_note_asset 20 MiB file", 1.5, 9, [&] { store(package, source.string()); },

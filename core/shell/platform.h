@@ -41,7 +41,7 @@ public:
 
   // The tray icon. A host without a tray succeeds without showing anything.
   virtual bool has_tray_icon() const = 0;
-  // Creates the icon with its two menu items; fails with the specified message.
+  // Creates the icon with its two menu items; the error is the message the page shows.
   virtual base::Status create_tray_icon(const TrayLabels& labels) = 0;
   virtual void remove_tray_icon() = 0;
 

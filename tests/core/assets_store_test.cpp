@@ -1,9 +1,9 @@
+#include "core/base/base64.h"
 #include "core/library/note_assets.h"
 #include "tests/core/fake_platform.h"
 #include "tests/core/library_fixture.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +11,12 @@
 
 namespace twe::shell {
 namespace {
+
+std::string base64(std::string_view bytes) {
+  std::string text;
+  base::append_base64(text, bytes);
+  return text;
+}
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -20,15 +26,6 @@ using test::write_bytes;
 
 const std::string kPng = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR pixels"s;
 constexpr std::size_t kLimit = 20971520;
-
-std::string base64(const std::string& bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 class AssetsStore : public test::LibraryTest {
 protected:

@@ -8,23 +8,6 @@ namespace twe::test {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> tree_of(const fs::path& base) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(base)) {
-    const std::string key = entry.path().lexically_relative(base).string();
-    if (entry.is_symlink()) {
-      entries[key] = "<link>" + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_directory()) {
-      entries[key] = "<dir>";
-    } else if (entry.is_regular_file()) {
-      entries[key] = read_bytes(entry.path());
-    } else {
-      entries[key] = "<special>"; // reading a FIFO would wait forever
-    }
-  }
-  return entries;
-}
-
 std::vector<std::string> names_with_prefix(const fs::path& dir, std::string_view prefix) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {

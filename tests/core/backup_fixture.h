@@ -10,11 +10,6 @@
 
 namespace twe::test {
 
-// Every entry below `base` by its relative path: a file's exact bytes,
-// "<dir>" for a directory, "<link>" + target for a symbolic link and
-// "<special>" for anything else.
-std::map<std::string, std::string> tree_of(const std::filesystem::path& base);
-
 // Names of the entries of `dir` that begin with `prefix`.
 std::vector<std::string> names_with_prefix(const std::filesystem::path& dir,
                                            std::string_view prefix);

@@ -52,29 +52,10 @@ protected:
     return message;
   }
 
-  // Every entry below the application-support directory: a file's bytes,
-  // "<dir>", "<link>" and the target, or "<special>" (where the library may
-  // hold links and special files that the shared snapshot cannot read).
+  // Every entry below the application-support directory (where the library
+  // may hold links and special files).
   std::map<std::string, std::string> library_state() const {
-    std::map<std::string, std::string> state;
-    const std::filesystem::path base = home_.app_support();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
-      const std::string key = entry.path().lexically_relative(base).string();
-      // The storage lock's file is not part of the library.
-      if (key == ".twe-lock") {
-        continue;
-      }
-      if (entry.is_symlink()) {
-        state[key] = "<link>" + std::filesystem::read_symlink(entry.path()).string();
-      } else if (entry.is_directory()) {
-        state[key] = "<dir>";
-      } else if (entry.is_regular_file()) {
-        state[key] = read_bytes(entry.path());
-      } else {
-        state[key] = "<special>";
-      }
-    }
-    return state;
+    return library_snapshot(home_.app_support());
   }
 
   // Every entry below `dir`, relative, directories with a trailing "/".

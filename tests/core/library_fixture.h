@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/core/files.h"
 #include "tests/core/temp_home.h"
 
 #include <filesystem>
@@ -7,11 +8,6 @@
 #include <string_view>
 
 namespace twe::test {
-
-// The file's bytes; empty when it cannot be read.
-std::string read_bytes(const std::filesystem::path& path);
-// Creates or replaces the file, and any missing parent directories.
-void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 // A test in its own TempHome whose notebooks and trash roots already exist,
 // so that no first-run library is built into them.

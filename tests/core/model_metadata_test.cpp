@@ -27,15 +27,6 @@ base::TimePoint at(std::int64_t epoch_seconds, std::int64_t nanos = 0) {
       std::chrono::seconds(epoch_seconds) + std::chrono::nanoseconds(nanos)));
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().native());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A file's text, or none to leave the file out.
 template <class Record> struct ReadCase {
   std::optional<std::string> text;
@@ -227,7 +218,7 @@ TEST_F(MetadataFiles, WritersPrettyPrintInTableOrderWithoutFinalNewline) {
   EXPECT_NE(text.find("\"createdAt\": \"2024-02-29T13:05:09.120Z\""), std::string::npos) << text;
 
   // Every write went through a temporary file that is gone now.
-  EXPECT_EQ(names_in(dir),
+  EXPECT_EQ(test::entry_names(dir),
             (std::vector<std::string>{".note.json", ".notebook.json", ".order.json", "meta.json"}));
 }
 

@@ -55,27 +55,11 @@ protected:
     return Json::parse(read_bytes(dir / ".order.json"));
   }
 
-  // Every entry below the application-support directory with its content (the
-  // size of a large file), so that a failed call can be shown to have changed nothing.
+  // Every entry below the application-support directory, so that a failed
+  // call can be shown to have changed nothing; a large file by its size only
+  // (tests make sparse ones of hundreds of megabytes).
   std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> entries;
-    const std::filesystem::path base = home_.app_support();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
-      const std::string key = entry.path().lexically_relative(base).string();
-      // The storage lock's file appears with the first locked command; it is
-      // not part of the library.
-      if (key == ".twe-lock") {
-        continue;
-      }
-      if (entry.is_directory()) {
-        entries[key] = "<dir>";
-      } else if (entry.file_size() > (1 << 20)) {
-        entries[key] = "<" + std::to_string(entry.file_size()) + " bytes>";
-      } else {
-        entries[key] = read_bytes(entry.path());
-      }
-    }
-    return entries;
+    return library_snapshot(home_.app_support(), 1 << 20);
   }
 
   // Names of the entries of the application-support directory that begin with `prefix`.

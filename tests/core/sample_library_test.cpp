@@ -60,15 +60,6 @@ std::string order_text(std::initializer_list<const char*> notebooks,
   return "{\n  \"notebooks\": " + list(notebooks) + ",\n  \"notes\": " + list(notes) + "\n}";
 }
 
-std::vector<std::string> entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every entry below `root` by relative path, directories ending in "/".
 std::set<std::string> tree(const fs::path& root) {
   std::set<std::string> paths;
@@ -172,7 +163,7 @@ protected:
 TEST_F(SampleLibrary, TheFirstCallBuildsItAndTheListingShowsItInOrder) {
   ASSERT_TRUE(ensure_roots());
   expect_sample_library();
-  EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 
   const auto listed = list_notebooks();
   ASSERT_TRUE(listed);
@@ -201,7 +192,7 @@ TEST_F(SampleLibrary, ComesBackOnlyWhenTheNotebooksRootIsMissing) {
     fs::remove_all(notebooks() / notebook);
   }
   ASSERT_TRUE(ensure_roots());
-  EXPECT_EQ(entries(notebooks()), std::vector<std::string>{".order.json"});
+  EXPECT_EQ(test::entry_names(notebooks()), std::vector<std::string>{".order.json"});
 
   const fs::path trashed = support() / "Trash" / "3f2b8c1e-0d4a-4e7b-9a56-1c2d3e4f5a6b";
   test::write_bytes(trashed / "meta.json", "{}");
@@ -248,11 +239,11 @@ TEST_F(SampleLibrary, AFailureWhileBuildingLeavesNothingAndTheNextCallBuildsAgai
     ASSERT_FALSE(ensured);
     EXPECT_EQ(ensured.error(), base::LibraryError::os(EFBIG));
   }
-  EXPECT_TRUE(entries(support()).empty());
+  EXPECT_TRUE(test::entry_names(support()).empty());
 
   ASSERT_TRUE(ensure_roots());
   expect_sample_library();
-  EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 }
 
 TEST(SampleText, LineEndsBecomeLineFeeds) {

@@ -1,5 +1,6 @@
 #include "core/library/atomic_write.h"
 
+#include "tests/core/files.h"
 #include "tests/core/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,6 @@ namespace twe::library {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t permission_bits(const fs::path& path) {
   struct stat status;
@@ -63,36 +46,36 @@ TEST_F(AtomicWrite, CreatesAndReplacesFilesLeavingNoTemporary) {
   const fs::path target = dir_ / "note.md";
   const std::string binary("a\0\xFF\n", 4);
   ASSERT_TRUE(atomic_write(target, binary));
-  EXPECT_EQ(read_file(target), binary);
+  EXPECT_EQ(test::read_bytes(target), binary);
 
   const std::string large(3 * 1024 * 1024 + 17, 'x');
   ASSERT_TRUE(atomic_write(target, large));
-  EXPECT_EQ(read_file(target), large);
+  EXPECT_EQ(test::read_bytes(target), large);
 
   ASSERT_TRUE(atomic_write(target, ""));
   EXPECT_EQ(fs::file_size(target), 0u);
-  EXPECT_EQ(entries(dir_), std::vector<std::string>{"note.md"});
+  EXPECT_EQ(test::entry_names(dir_), std::vector<std::string>{"note.md"});
 }
 
 TEST_F(AtomicWrite, ReplacesWithANewFile) {
   const fs::path target = dir_ / "prefs.json";
   const fs::path other_link = dir_ / "other-link";
-  write_file(target, "old");
+  test::write_bytes(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
   fs::create_hard_link(target, other_link);
 
   ASSERT_TRUE(atomic_write(target, "new"));
-  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(test::read_bytes(target), "new");
   EXPECT_EQ(permission_bits(target), 0644u);
   // The old file lives on under its other name, untouched.
-  EXPECT_EQ(read_file(other_link), "old");
+  EXPECT_EQ(test::read_bytes(other_link), "old");
   EXPECT_EQ(permission_bits(other_link), 0600u);
-  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"other-link", "prefs.json"}));
+  EXPECT_EQ(test::entry_names(dir_), (std::vector<std::string>{"other-link", "prefs.json"}));
 }
 
 TEST_F(AtomicWrite, RefusesSymbolicLinksAndLeavesThemAlone) {
   const fs::path target = dir_ / "target.md";
-  write_file(target, "kept");
+  test::write_bytes(target, "kept");
   fs::create_symlink(target, dir_ / "link");
   fs::create_symlink(dir_ / "missing", dir_ / "dangling");
 
@@ -103,8 +86,8 @@ TEST_F(AtomicWrite, RefusesSymbolicLinksAndLeavesThemAlone) {
   }
   EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
   EXPECT_EQ(fs::read_symlink(dir_ / "link"), target);
-  EXPECT_EQ(read_file(target), "kept");
-  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"dangling", "link", "target.md"}));
+  EXPECT_EQ(test::read_bytes(target), "kept");
+  EXPECT_EQ(test::entry_names(dir_), (std::vector<std::string>{"dangling", "link", "target.md"}));
 }
 
 TEST_F(AtomicWrite, RefusesPathsWithoutAParent) {
@@ -120,7 +103,7 @@ TEST_F(AtomicWrite, MissingDirectoryIsAnOsErrorAndLeavesNothing) {
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().kind(), base::LibraryError::Kind::Os);
   EXPECT_EQ(written.error(), base::LibraryError::os(ENOENT));
-  EXPECT_TRUE(entries(dir_).empty());
+  EXPECT_TRUE(test::entry_names(dir_).empty());
 }
 
 TEST_F(AtomicWrite, FailedRenameRemovesTheTemporary) {
@@ -130,8 +113,8 @@ TEST_F(AtomicWrite, FailedRenameRemovesTheTemporary) {
   const auto written = atomic_write(target, "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), base::LibraryError::os(EISDIR));
-  EXPECT_EQ(entries(dir_), std::vector<std::string>{"busy"});
-  EXPECT_EQ(entries(target), std::vector<std::string>{"child"});
+  EXPECT_EQ(test::entry_names(dir_), std::vector<std::string>{"busy"});
+  EXPECT_EQ(test::entry_names(target), std::vector<std::string>{"child"});
 }
 
 // Runs in a child process: a file-size limit makes the write fail part way.
@@ -141,13 +124,13 @@ bool write_fails_under_size_limit(const fs::path& dir, const fs::path& target) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
   const auto written = atomic_write(target, std::string(64 * 1024, 'x'));
   return !written && written.error() == base::LibraryError::os(EFBIG) &&
-         entries(dir) == std::vector<std::string>{target.filename().string()} &&
-         read_file(target) == "old";
+         test::entry_names(dir) == std::vector<std::string>{target.filename().string()} &&
+         test::read_bytes(target) == "old";
 }
 
 TEST_F(AtomicWrite, FailedWriteRemovesTheTemporary) {
   const fs::path target = dir_ / "note.md";
-  write_file(target, "old");
+  test::write_bytes(target, "old");
   EXPECT_EXIT(std::exit(write_fails_under_size_limit(dir_, target) ? 0 : 1),
               ::testing::ExitedWithCode(0), "");
 }

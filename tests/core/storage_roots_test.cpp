@@ -1,5 +1,6 @@
 #include "core/library/roots.h"
 
+#include "tests/core/files.h"
 #include "tests/core/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class EnsureRoots : public test::TempHomeTest {
 protected:
   fs::path support() const { return home_.app_support(); }
@@ -41,15 +28,15 @@ TEST_F(EnsureRoots, CreatesBothRootsWithoutLeftovers) {
   ASSERT_TRUE(ensure_roots());
   EXPECT_TRUE(fs::is_directory(support() / "Notebooks"));
   EXPECT_TRUE(fs::is_directory(support() / "Trash"));
-  EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 
   // A second call changes nothing, also in a notebooks root emptied meanwhile.
   fs::remove_all(support() / "Notebooks");
   fs::create_directory(support() / "Notebooks");
   std::ofstream(support() / "Notebooks" / "kept") << "x";
   ASSERT_TRUE(ensure_roots());
-  EXPECT_EQ(entries(support() / "Notebooks"), std::vector<std::string>{"kept"});
-  EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(test::entry_names(support() / "Notebooks"), std::vector<std::string>{"kept"});
+  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 }
 
 TEST_F(EnsureRoots, FollowsXdgDataHome) {
@@ -66,9 +53,9 @@ TEST_F(EnsureRoots, LeavesAnExistingNotebooksEntryAlone) {
   std::ofstream(support() / "Notebooks") << "not a directory";
   ASSERT_TRUE(ensure_roots());
   EXPECT_TRUE(fs::is_regular_file(support() / "Notebooks"));
-  EXPECT_EQ(read_file(support() / "Notebooks"), "not a directory");
+  EXPECT_EQ(test::read_bytes(support() / "Notebooks"), "not a directory");
   EXPECT_TRUE(fs::is_directory(support() / "Trash"));
-  EXPECT_EQ(entries(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
 }
 
 TEST_F(EnsureRoots, TrashRootInTheWayIsTheOsError) {
@@ -85,7 +72,7 @@ TEST_F(EnsureRoots, FailureToCreateTheParentsIsTheOsError) {
   const auto ensured = ensure_roots();
   ASSERT_FALSE(ensured);
   EXPECT_EQ(ensured.error(), base::LibraryError::os(ENOTDIR));
-  EXPECT_EQ(entries(home_.path()), std::vector<std::string>{".local"});
+  EXPECT_EQ(test::entry_names(home_.path()), std::vector<std::string>{".local"});
 }
 
 class CreateStaged : public test::TempHomeTest {
@@ -105,8 +92,8 @@ TEST_F(CreateStaged, MovesTheFilledStageIntoPlace) {
   EXPECT_EQ(seen_stage.parent_path(), parent());
   EXPECT_TRUE(seen_stage.filename().string().starts_with(".twe-initialize-"));
   EXPECT_EQ(seen_stage.filename().string().size(), std::string(".twe-initialize-").size() + 36);
-  EXPECT_EQ(read_file(target() / "first.md"), "# first");
-  EXPECT_EQ(entries(parent()), std::vector<std::string>{"Notebooks"});
+  EXPECT_EQ(test::read_bytes(target() / "first.md"), "# first");
+  EXPECT_EQ(test::entry_names(parent()), std::vector<std::string>{"Notebooks"});
 }
 
 TEST_F(CreateStaged, FailedFillRemovesTheStage) {
@@ -116,7 +103,7 @@ TEST_F(CreateStaged, FailedFillRemovesTheStage) {
   });
   ASSERT_FALSE(created);
   EXPECT_EQ(created.error().text(), "filling failed");
-  EXPECT_TRUE(entries(parent()).empty());
+  EXPECT_TRUE(test::entry_names(parent()).empty());
 }
 
 TEST_F(CreateStaged, FailedRenameRemovesTheStage) {
@@ -127,8 +114,8 @@ TEST_F(CreateStaged, FailedRenameRemovesTheStage) {
   });
   ASSERT_FALSE(created);
   EXPECT_EQ(created.error(), base::LibraryError::os(ENOTEMPTY));
-  EXPECT_EQ(entries(parent()), std::vector<std::string>{"Notebooks"});
-  EXPECT_EQ(entries(target()), std::vector<std::string>{"other"});
+  EXPECT_EQ(test::entry_names(parent()), std::vector<std::string>{"Notebooks"});
+  EXPECT_EQ(test::entry_names(target()), std::vector<std::string>{"other"});
 }
 
 TEST_F(CreateStaged, RefusesATargetWithoutParent) {

@@ -4,7 +4,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { request } from './http-request';
-import { type ServeHost, startServeHost } from './serve-host';
+import { type Answer, type ServeHost, startServeHost } from './serve-host';
 
 // The host is killed with SIGKILL at a random moment while notes are being
 // saved and a folder is being imported. After each restart on the same HOME
@@ -19,11 +19,6 @@ const KILL_WINDOW_MS = [5, 450] as const;
 const IMPORT_DELAY_MS = [0, 200] as const;
 if (!Number.isInteger(ITERATIONS) || ITERATIONS < 1 || !Number.isInteger(SEED)) {
   throw new Error('TWE_CRASH_ITERATIONS and TWE_CRASH_SEED must be whole numbers');
-}
-
-interface Answer {
-  ok?: unknown;
-  error?: unknown;
 }
 
 interface NoteRecord {
@@ -60,20 +55,8 @@ function generator(seed: number) {
 const schedule = generator(SEED);
 const content = generator(SEED ^ 0x5bd1e995);
 
-async function call(host: ServeHost, command: string, args: Record<string, unknown>): Promise<Answer> {
-  const reply = await request(host.origin, '/invoke/' + command, {
-    method: 'POST',
-    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  if (reply.status !== 200) {
-    throw new Error(`${command} answered HTTP ${reply.status}: ${reply.body}`);
-  }
-  return JSON.parse(reply.body) as Answer;
-}
-
 async function ok<T>(host: ServeHost, command: string, args: Record<string, unknown>): Promise<T> {
-  const answer = await call(host, command, args);
+  const answer = await host.invoke(command, args);
   expect(answer, `${command} ${JSON.stringify(args).slice(0, 200)}`).toHaveProperty('ok');
   return answer.ok as T;
 }
@@ -363,7 +346,7 @@ async function crashWhileWriting(
   // A request cut off by the kill is expected; any other failure is not.
   const guarded = async (command: string, args: Record<string, unknown>): Promise<Answer | undefined> => {
     try {
-      return await call(host, command, args);
+      return await host.invoke(command, args);
     } catch (error) {
       if (!killed) failures.push(error);
       return undefined;
@@ -432,7 +415,7 @@ async function trackNote(host: ServeHost, notebook: string, title: string, size:
   const created = await ok<string>(host, 'read_note', { path: id });
   const known = noteText(note, 'before the loop') || 'not empty before the loop';
   note.history.add(digest(created)).add(digest(known));
-  expect(await call(host, 'write_note', { path: id, content: known, expectedContent: created })).toEqual({ ok: null });
+  expect(await host.invoke('write_note', { path: id, content: known, expectedContent: created })).toEqual({ ok: null });
   note.confirmed = known;
   return note;
 }

@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { type WindowStream, openWindow } from './event-stream';
-import { request } from './http-request';
 import { type ServeHost, startServeHost } from './serve-host';
 
 interface CloseRequest {
@@ -8,14 +7,8 @@ interface CloseRequest {
   requestId: string;
 }
 
-async function finishClose(host: ServeHost, window: string, close: CloseRequest, success: boolean) {
-  const reply = await request(host.origin, '/invoke/finish_close', {
-    method: 'POST',
-    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': window, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ ...close, success }),
-  });
-  expect(reply.status).toBe(200);
-  return JSON.parse(reply.body) as unknown;
+function finishClose(host: ServeHost, window: string, close: CloseRequest, success: boolean) {
+  return host.invoke('finish_close', { ...close, success }, window);
 }
 
 describe('the browser host stopping', () => {

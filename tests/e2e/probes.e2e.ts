@@ -29,16 +29,10 @@ function invoke(command: string, body: string, extra: Record<string, string> = {
   return request(host.origin, '/invoke/' + command, { method: 'POST', headers: headers(extra), body });
 }
 
-async function call(command: string, args: Record<string, unknown>): Promise<{ ok?: unknown; error?: unknown }> {
-  const reply = await invoke(command, JSON.stringify(args));
-  expect(reply.status, reply.body.slice(0, 200)).toBe(200);
-  return JSON.parse(reply.body) as { ok?: unknown; error?: unknown };
-}
-
 async function expectServing(): Promise<void> {
   expect(host.process.exitCode).toBeNull();
   expect(host.process.signalCode).toBeNull();
-  expect(await call('library_root_path', {})).toEqual({ ok: path.join(host.dataDir, 'Notebooks') });
+  expect(await host.invoke('library_root_path', {})).toEqual({ ok: path.join(host.dataDir, 'Notebooks') });
 }
 
 interface RawReply {
@@ -271,16 +265,16 @@ describe('request bodies', () => {
   let initial: string;
 
   beforeAll(async () => {
-    const notebook = await call('create_notebook', { preferredName: 'Probe' });
-    const created = await call('create_note', { notebookPath: notebook.ok, title: 'Big' });
+    const notebook = await host.invoke('create_notebook', { preferredName: 'Probe' });
+    const created = await host.invoke('create_note', { notebookPath: notebook.ok, title: 'Big' });
     notePath = created.ok as string;
-    initial = (await call('read_note', { path: notePath })).ok as string;
+    initial = (await host.invoke('read_note', { path: notePath })).ok as string;
   });
 
   // The 64 MiB note would slow down every later search.
   afterAll(async () => {
-    expect(await call('move_note_to_trash', { path: notePath })).toEqual({ ok: null });
-    expect(await call('empty_trash', {})).toEqual({ ok: null });
+    expect(await host.invoke('move_note_to_trash', { path: notePath })).toEqual({ ok: null });
+    expect(await host.invoke('empty_trash', {})).toEqual({ ok: null });
   });
 
   it('takes a 64 MiB argument object and a 64 MiB note', { timeout: 60_000 }, async () => {
@@ -289,12 +283,12 @@ describe('request bodies', () => {
     expect(root).toEqual({ ok: path.join(host.dataDir, 'Notebooks') });
 
     const content = `# Big\n\n${'0123456789abcdef\n'.repeat(4 * MiB)}`;
-    expect(await call('write_note', { path: notePath, content, expectedContent: initial })).toEqual({ ok: null });
-    const read = (await call('read_note', { path: notePath })).ok as string;
+    expect(await host.invoke('write_note', { path: notePath, content, expectedContent: initial })).toEqual({ ok: null });
+    const read = (await host.invoke('read_note', { path: notePath })).ok as string;
     expect(read.length).toBe(content.length);
     expect(read === content).toBe(true);
     // Later probes search the library many times over: leave it small again.
-    expect(await call('write_note', { path: notePath, content: initial, expectedContent: content })).toEqual({ ok: null });
+    expect(await host.invoke('write_note', { path: notePath, content: initial, expectedContent: content })).toEqual({ ok: null });
   });
 
   it('refuses 64 MiB that are not JSON', async () => {
@@ -355,10 +349,10 @@ describe('request bodies', () => {
 
 describe('many requests at once', () => {
   it('answers 200 invocations sent in parallel, sync and async alike', async () => {
-    const expected = await call('list_notebooks', {});
+    const expected = await host.invoke('list_notebooks', {});
     const replies = await Promise.all(
       Array.from({ length: 200 }, (_, index) =>
-        index % 2 === 0 ? call('list_notebooks', {}) : call('search_notes', { query: 'TarnwickEditor' }),
+        index % 2 === 0 ? host.invoke('list_notebooks', {}) : host.invoke('search_notes', { query: 'TarnwickEditor' }),
       ),
     );
     replies.forEach((reply, index) => {
@@ -390,10 +384,10 @@ describe('command arguments', () => {
       ['restore_trash_item', { id: huge }],
     ];
     for (const [command, args] of cases) {
-      const answer = await call(command, args);
+      const answer = await host.invoke(command, args);
       expect(typeof answer.error, command).toBe('string');
     }
-    const search = await call('search_notes', { query: huge });
+    const search = await host.invoke('search_notes', { query: huge });
     expect(search).toEqual({ ok: [] });
     expect(await listing(path.join(host.dataDir, 'Notebooks'))).toEqual(before);
     await expectServing();

@@ -2,6 +2,7 @@ import { type ChildProcess, spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { request } from './http-request';
 
 export const repoRoot = path.resolve(import.meta.dirname, '../..');
 // TWE_BUILD_DIR points the tests at another build (absolute, or relative to the repository).
@@ -12,6 +13,12 @@ const READY_LINE = /^TarnwickEditor serving at ((http:\/\/127\.0\.0\.1:(\d+))\/\
 export interface Exit {
   code: number | null;
   signal: NodeJS.Signals | null;
+}
+
+/** A command's answer: what it returned, or its error text. */
+export interface Answer {
+  ok?: unknown;
+  error?: unknown;
 }
 
 export interface ServeHost {
@@ -35,6 +42,8 @@ export interface ServeHost {
   kill(signal?: NodeJS.Signals): void;
   /** SIGTERM, then SIGKILL after `graceMs`; removes a HOME the helper created. */
   stop(graceMs?: number): Promise<Exit>;
+  /** Calls a command as `window` (the main window by default); any HTTP status but 200 fails. */
+  invoke(command: string, args: Record<string, unknown>, window?: string): Promise<Answer>;
 }
 
 export interface StartOptions {
@@ -93,6 +102,8 @@ export async function startServeHost(options: StartOptions = {}): Promise<ServeH
     throw error;
   }
 
+  const origin = ready.origin;
+  const token = ready.token;
   return {
     ...ready,
     home,
@@ -112,6 +123,17 @@ export async function startServeHost(options: StartOptions = {}): Promise<ServeH
       }
       await cleanup();
       return exited;
+    },
+    async invoke(command, args, window = 'main') {
+      const reply = await request(origin, '/invoke/' + command, {
+        method: 'POST',
+        headers: { 'X-Twe-Token': token, 'X-Twe-Window': window, 'Content-Type': 'application/json' },
+        body: JSON.stringify(args),
+      });
+      if (reply.status !== 200) {
+        throw new Error(`${command} answered HTTP ${reply.status}: ${reply.body.slice(0, 200)}`);
+      }
+      return JSON.parse(reply.body) as Answer;
     },
   };
 }

@@ -2,30 +2,14 @@ import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { request } from './http-request';
-import { type ServeHost, startServeHost } from './serve-host';
+import { type Answer, type ServeHost, startServeHost } from './serve-host';
 
 // Nothing stops a second start of the program on the same library. Two browser
 // hosts on one HOME stand in for two running instances: their library
 // operations must not interleave.
 
-interface Answer {
-  ok?: unknown;
-  error?: unknown;
-}
-
-async function call(host: ServeHost, command: string, args: Record<string, unknown>): Promise<Answer> {
-  const reply = await request(host.origin, '/invoke/' + command, {
-    method: 'POST',
-    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  expect(reply.status, reply.body).toBe(200);
-  return JSON.parse(reply.body) as Answer;
-}
-
 async function created(host: ServeHost, command: string, args: Record<string, unknown>): Promise<string> {
-  const answer = await call(host, command, args);
+  const answer = await host.invoke(command, args);
   expect(typeof answer.ok, JSON.stringify(answer)).toBe('string');
   return answer.ok as string;
 }
@@ -57,7 +41,7 @@ describe('two hosts on one library', () => {
       await created(first, 'create_note', { notebookPath: notebook, title: 'Spare 0' }),
       await created(second, 'create_note', { notebookPath: notebook, title: 'Spare 1' }),
     ];
-    const initial = (await call(second, 'read_note', { path: note })).ok as string;
+    const initial = (await second.invoke('read_note', { path: note })).ok as string;
     const notebookDir = path.join(first.dataDir, 'Notebooks', notebook);
     const file = path.join(notebookDir, 'Race', 'Race.md');
     expect(await readFile(file, 'utf8')).toBe(initial);
@@ -70,10 +54,10 @@ describe('two hosts on one library', () => {
 
     const save = async (host: ServeHost, tag: string) => {
       for (let round = 0; round < ROUNDS; round += 1) {
-        const base = (await call(host, 'read_note', { path: note })).ok as string;
+        const base = (await host.invoke('read_note', { path: note })).ok as string;
         const text = `# Race\n\n${tag} round ${round}\n${FILLER}`;
         texts.add(text);
-        const answer = await call(host, 'write_note', { path: note, content: text, expectedContent: base });
+        const answer = await host.invoke('write_note', { path: note, content: text, expectedContent: base });
         if ('ok' in answer && answer.ok === null) {
           applied.push({ base, text });
         } else if (typeof answer.error === 'string' && answer.error.startsWith('CONFLICT:')) {
@@ -86,7 +70,7 @@ describe('two hosts on one library', () => {
     const rename = async (host: ServeHost, index: number) => {
       let current = spares[index] as string;
       for (let round = 0; round < ROUNDS; round += 1) {
-        const answer = await call(host, 'rename_note', { path: current, newTitle: `Spare ${index} ${round}` });
+        const answer = await host.invoke('rename_note', { path: current, newTitle: `Spare ${index} ${round}` });
         expect(answer.error, `rename ${index}/${round}`).toBeUndefined();
         current = (answer.ok as { to: string }).to;
       }
@@ -128,7 +112,7 @@ describe('two hosts on one library', () => {
     }
     expect(steps).toBe(applied.length);
     expect(await readFile(file, 'utf8')).toBe(last);
-    expect((await call(first, 'read_note', { path: note })).ok).toBe(last);
+    expect((await first.invoke('read_note', { path: note })).ok).toBe(last);
 
     // Every rename of both hosts reached the notebook's order.
     const order = JSON.parse(await readFile(path.join(notebookDir, '.order.json'), 'utf8')) as { notes: string[] };

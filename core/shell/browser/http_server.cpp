@@ -97,33 +97,23 @@ HttpServer::~HttpServer() {
   g_object_unref(server_);
 }
 
-bool HttpServer::listen(unsigned port, std::string& error) {
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
-  GError* failure = nullptr;
+base::Status HttpServer::listen(unsigned port) {
+  g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  g_autoptr(GSocketAddress) address = g_inet_socket_address_new(loopback, port);
+  g_autoptr(GError) failure = nullptr;
   // The default backlog of 10 drops connections that a page opens at once;
   // dropped ones are only retried after seconds.
-  GSocket* socket =
+  g_autoptr(GSocket) socket =
       g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &failure);
-  bool listening = socket != nullptr;
-  if (listening) {
+  if (socket)
     g_socket_set_listen_backlog(socket, SOMAXCONN);
-    listening = g_socket_bind(socket, address, TRUE, &failure) &&
-                g_socket_listen(socket, &failure) &&
-                soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &failure);
-    g_object_unref(socket);
-  }
-  g_object_unref(address);
-  g_object_unref(loopback);
-  if (!listening) {
-    error = failure->message;
-    g_error_free(failure);
-    return false;
-  }
-  GSList* uris = soup_server_get_uris(server_);
+  if (!socket || !g_socket_bind(socket, address, TRUE, &failure) ||
+      !g_socket_listen(socket, &failure) ||
+      !soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &failure))
+    return base::fail(failure->message);
+  g_autoslist(GUri) uris = soup_server_get_uris(server_);
   port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  return true;
+  return {};
 }
 
 std::string HttpServer::address() const {
@@ -210,11 +200,10 @@ void HttpServer::serve_invoke(SoupServerMessage* message, const char* path) {
   const std::string command = std::string(path).substr(std::strlen("/invoke/"));
   const std::string window(header(message, "X-Twe-Window"));
   SoupMessageBody* request = soup_server_message_get_request_body(message);
-  GBytes* bytes = soup_message_body_flatten(request);
+  g_autoptr(GBytes) bytes = soup_message_body_flatten(request);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   auto arguments = parse_page_json(std::string_view(data, size));
-  g_bytes_unref(bytes);
   if (!arguments)
     return respond(message, SOUP_STATUS_BAD_REQUEST, "text/plain",
                    "the body is refused: " + arguments.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/error.h"
 #include "core/shell/browser/event_streams.h"
 #include "core/shell/dispatcher.h"
 
@@ -20,8 +21,8 @@ public:
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds 127.0.0.1:`port` (0 = any free port); false with `error` set on failure.
-  bool listen(unsigned port, std::string& error);
+  // Binds 127.0.0.1:`port` (0 = any free port).
+  base::Status listen(unsigned port);
   // The address to open, token included.
   std::string address() const;
   // Runs `done` once no command answer is still being sent (at once if none is).

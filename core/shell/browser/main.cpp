@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   }
 
   using namespace twe::shell;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   int exit_code = 0;
   browser::EventStreams streams;
   browser::HttpServer* server_pointer = nullptr;
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
 
   browser::HttpServer server(dispatcher, streams);
   server_pointer = &server;
-  std::string error;
-  if (!server.listen(port, error)) {
-    std::cerr << "tarnwick-serve: cannot listen on 127.0.0.1:" << port << ": " << error << "\n";
+  if (auto listening = server.listen(port); !listening) {
+    std::cerr << "tarnwick-serve: cannot listen on 127.0.0.1:" << port << ": "
+              << listening.error().text() << "\n";
     return 1;
   }
 
@@ -76,6 +76,5 @@ int main(int argc, char** argv) {
   run_setup_hook(platform);
   std::cout << "TarnwickEditor serving at " << server.address() << std::endl;
   g_main_loop_run(loop);
-  g_main_loop_unref(loop);
   return exit_code;
 }

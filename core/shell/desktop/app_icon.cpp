@@ -21,28 +21,20 @@ std::string app_icon_png() {
 
 base::Result<std::filesystem::path> write_app_icon() {
   const std::string png = app_icon_png();
-  GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", &error);
   if (loader && gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()),
                                         png.size(), &error))
     gdk_pixbuf_loader_close(loader, &error);
-  if (loader)
-    g_object_unref(loader);
-  if (error) {
-    std::string text = error->message;
-    g_error_free(error);
-    return base::fail(text);
-  }
+  if (error)
+    return base::fail(error->message);
 
   const std::filesystem::path file =
       std::filesystem::path(g_get_user_cache_dir()) / "tarnwick-editor" / "tarnwick-editor.png";
   if (g_mkdir_with_parents(file.parent_path().c_str(), 0700) != 0)
     return base::fail_last_os();
-  if (!g_file_set_contents(file.c_str(), png.data(), static_cast<gssize>(png.size()), &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    return base::fail(text);
-  }
+  if (!g_file_set_contents(file.c_str(), png.data(), static_cast<gssize>(png.size()), &error))
+    return base::fail(error->message);
   return file;
 }
 

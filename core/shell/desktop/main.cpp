@@ -46,15 +46,13 @@ struct App {
 
 WebKitWebContext* new_web_context() {
   // One data manager for all windows: local storage is shared between them.
-  std::unique_ptr<char, decltype(&g_free)> data(
-      g_build_filename(g_get_user_data_dir(), "tarnwick-editor", "webview", nullptr), &g_free);
-  std::unique_ptr<char, decltype(&g_free)> cache(
-      g_build_filename(g_get_user_cache_dir(), "tarnwick-editor", "webview", nullptr), &g_free);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
-  return context;
+  g_autofree char* data =
+      g_build_filename(g_get_user_data_dir(), "tarnwick-editor", "webview", nullptr);
+  g_autofree char* cache =
+      g_build_filename(g_get_user_cache_dir(), "tarnwick-editor", "webview", nullptr);
+  g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
+      "base-data-directory", data, "base-cache-directory", cache, nullptr);
+  return webkit_web_context_new_with_website_data_manager(manager);
 }
 
 #if TWE_ALLOW_AUTOMATION
@@ -63,11 +61,10 @@ void allow_automation(App& app) {
   webkit_web_context_set_automation_allowed(app.context, TRUE);
   g_signal_connect(app.context, "automation-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, App* app) {
-                     WebKitApplicationInfo* info = webkit_application_info_new();
+                     g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
                      webkit_application_info_set_name(info, kProductName);
                      webkit_application_info_set_version(info, 0, 1, 0);
                      webkit_automation_session_set_application_info(session, info);
-                     webkit_application_info_unref(info);
                      g_signal_connect(session, "create-web-view",
                                       G_CALLBACK(+[](WebKitAutomationSession*, App* app) {
                                         // The session may start before the loop has made the
@@ -95,15 +92,16 @@ gboolean start(gpointer data) {
 int run() {
   g_set_prgname(kApplicationId);
   g_set_application_name(kProductName);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
     std::fprintf(stderr, "error while building %s: %s\n", kProductName,
                  error ? error->message : "cannot open the display");
     return 1;
   }
 
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   App app;
-  app.loop = g_main_loop_new(nullptr, FALSE);
+  app.loop = loop;
   app.context = new_web_context();
   register_schemes(app.context);
   if (auto icon = app_icon_file())
@@ -134,7 +132,6 @@ int run() {
 
   g_idle_add(start, &app);
   g_main_loop_run(app.loop);
-  g_main_loop_unref(app.loop);
   return app.exit_code;
 }
 

@@ -19,12 +19,9 @@ void open_address(const nlohmann::json& message, PageReply reply) {
   const std::string address = url->get<std::string>();
   if (!is_openable_address(address))
     return reply.reject("not allowed to open " + address);
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    return reply.reject(text);
-  }
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error))
+    return reply.reject(error->message);
   reply.resolve("null");
 }
 

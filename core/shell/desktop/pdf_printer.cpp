@@ -34,20 +34,18 @@ void print_view_to_pdf(WebKitWebView* view, const std::filesystem::path& file,
   if (printer.empty())
     return done(base::fail(base::kPdfFailed));
 
-  std::unique_ptr<char, decltype(&g_free)> uri(g_filename_to_uri(file.c_str(), nullptr, nullptr),
-                                               &g_free);
+  g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
   if (!uri)
     return done(base::fail(base::kPdfFailed));
 
-  GtkPrintSettings* settings = gtk_print_settings_new();
+  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
   gtk_print_settings_set_printer(settings, printer.c_str());
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
 
-  GtkPageSetup* page = gtk_page_setup_new();
-  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  g_autoptr(GtkPageSetup) page = gtk_page_setup_new();
+  g_autoptr(GtkPaperSize) a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
   gtk_page_setup_set_paper_size(page, a4);
-  gtk_paper_size_free(a4);
   gtk_page_setup_set_top_margin(page, 18, GTK_UNIT_MM);
   gtk_page_setup_set_bottom_margin(page, 18, GTK_UNIT_MM);
   gtk_page_setup_set_left_margin(page, 16, GTK_UNIT_MM);
@@ -56,8 +54,6 @@ void print_view_to_pdf(WebKitWebView* view, const std::filesystem::path& file,
   WebKitPrintOperation* operation = webkit_print_operation_new(view);
   webkit_print_operation_set_print_settings(operation, settings);
   webkit_print_operation_set_page_setup(operation, page);
-  g_object_unref(settings);
-  g_object_unref(page);
 
   auto* job = new Job{std::move(done)};
   g_signal_connect(

@@ -13,10 +13,10 @@ namespace {
 
 void finish(WebKitURISchemeRequest* request, const std::string& content_type, std::string bytes) {
   auto* owned = new std::string(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(
+  g_autoptr(GBytes) data = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(data);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -24,15 +24,11 @@ void finish(WebKitURISchemeRequest* request, const std::string& content_type, st
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "twe://app");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(data);
 }
 
 void not_found(WebKitURISchemeRequest* request) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
   webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
 }
 
 void serve_interface(WebKitURISchemeRequest* request, gpointer) {
@@ -43,9 +39,9 @@ void serve_interface(WebKitURISchemeRequest* request, gpointer) {
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer) {
-  std::unique_ptr<char, decltype(&g_free)> decoded(
-      g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr), &g_free);
-  auto asset = decoded ? read_asset(decoded.get()) : std::nullopt;
+  g_autofree char* decoded =
+      g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
+  auto asset = decoded ? read_asset(decoded) : std::nullopt;
   if (!asset)
     return not_found(request);
   finish(request, embed::content_type_for(asset->path.native()), std::move(asset->bytes));

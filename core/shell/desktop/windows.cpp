@@ -19,10 +19,10 @@ std::string shell_script(const std::string& label) {
 }
 
 bool is_external_scheme(const char* uri) {
-  std::unique_ptr<char, decltype(&g_free)> scheme(g_uri_parse_scheme(uri), &g_free);
+  g_autofree char* scheme = g_uri_parse_scheme(uri);
   if (!scheme)
     return false;
-  std::string_view name = scheme.get();
+  std::string_view name = scheme;
   return name == "http" || name == "https" || name == "mailto" || name == "tel";
 }
 
@@ -47,9 +47,8 @@ PageReply::~PageReply() {
 }
 
 void PageReply::resolve(const std::string& json_text) {
-  JSCValue* value = jsc_value_new_string(context_, json_text.c_str());
+  g_autoptr(JSCValue) value = jsc_value_new_string(context_, json_text.c_str());
   webkit_script_message_reply_return_value(reply_, value);
-  g_object_unref(value);
   webkit_script_message_reply_unref(std::exchange(reply_, nullptr));
 }
 
@@ -62,12 +61,11 @@ Windows::Windows(WebKitWebContext* context, WindowEvents events)
     : context_(context), events_(std::move(events)) {}
 
 GtkWidget* Windows::create(const WindowOptions& options, bool controlled_by_automation) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
+  g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserScript) script = webkit_user_script_new(
       shell_script(options.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "core", nullptr);
   g_signal_connect(manager, "script-message-with-reply-received::core", G_CALLBACK(on_message),
                    this);
@@ -75,7 +73,6 @@ GtkWidget* Windows::create(const WindowOptions& options, bool controlled_by_auto
   GtkWidget* widget = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", manager,
                    "is-controlled-by-automation", controlled_by_automation, nullptr));
-  g_object_unref(manager);
   if (!widget)
     return nullptr;
   WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
@@ -206,8 +203,8 @@ gboolean Windows::on_message(WebKitUserContentManager* manager, JSCValue* value,
     answer.reject("the calling window is unknown");
     return TRUE;
   }
-  std::unique_ptr<char, decltype(&g_free)> json(jsc_value_to_json(value, 0), &g_free);
-  self->events_.message(found->second, json ? json.get() : "null", std::move(answer));
+  g_autofree char* json = jsc_value_to_json(value, 0);
+  self->events_.message(found->second, json ? json : "null", std::move(answer));
   return TRUE;
 }
 
