@@ -43,6 +43,16 @@ describe('tray icon', () => {
     }
     return items()[count - 1]!;
   }
+  // A relabel may register the item again: wait for the newest item to show the labels.
+  async function waitForNewestLabels(labels: string[]): Promise<string> {
+    const deadline = Date.now() + 20_000;
+    for (;;) {
+      const newest = items().at(-1);
+      if (newest && JSON.stringify(menuLabels(newest)) === JSON.stringify(labels)) return newest;
+      if (Date.now() > deadline) throw new Error(`no tray item with ${labels.join(', ')}:\n${output}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
   const invoke = (command: string, args: object) =>
     session.executeAsync(
       `
@@ -79,9 +89,15 @@ describe('tray icon', () => {
     const prefs = path.join(home, '.local/share/TarnwickEditor/app-prefs.json');
     expect(await readFile(prefs, 'utf8')).toBe('{\n  "menuBarIconEnabled": true,\n  "language": "zh-CN"\n}');
 
+    // The page sends its own language when it mounts, before it lists the library: once the tree
+    // shows, that call is behind us.
+    const deadline = Date.now() + 20_000;
+    while (!(await session.execute('return document.querySelector(".tw-sidebar [data-tw-tree-target]") !== null'))) {
+      if (Date.now() > deadline) throw new Error('the page never showed the library');
+      await new Promise((r) => setTimeout(r, 100));
+    }
     expect(await invoke('set_app_language', { language: 'en' })).toEqual({ value: 'null' });
-    const second = await waitForItems(2);
-    expect(menuLabels(second)).toEqual(['Show / Hide Main Window', 'Quit']);
+    const second = await waitForNewestLabels(['Show / Hide Main Window', 'Quit']);
 
     expect(await invoke('set_menu_bar_icon_enabled', { enabled: false })).toEqual({ value: 'null' });
     expect(menuLabels(second)).toBeNull();
