@@ -4,21 +4,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { EDITOR_TEXT_EXPRESSION } from './editor-text';
-import { type Session, startSession } from './webdriver';
+import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
 const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const NOTE = '工作与计划/每周计划';
-
-async function waitFor<T>(probe: () => Promise<T | null | undefined | false>, what: string, timeoutMs = 20_000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe().catch(() => null);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 /** The app processes started under this HOME. */
 function appPids(home: string): number[] {
@@ -36,17 +26,12 @@ function appPids(home: string): number[] {
   return pids;
 }
 
-async function element(session: Session, css: string): Promise<string> {
-  const found = (await session.request('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
-  return Object.values(found)[0] as string;
-}
-
 async function noteText(home: string): Promise<string> {
   return readFile(path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE, '每周计划.md'), 'utf8');
 }
 
 async function openNote(session: Session): Promise<void> {
-  const rowId = await waitFor(() => element(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
+  const rowId = await waitFor(() => findElement(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
   await session.request('POST', `/element/${rowId}/click`, {});
   await waitFor(async () => (await editorText(session)) !== null, 'the note text');
 }
@@ -56,7 +41,7 @@ function editorText(session: Session): Promise<string | null> {
 }
 
 async function type(session: Session, text: string): Promise<void> {
-  const editor = await element(session, '.tw-note__content .cm-content');
+  const editor = await findElement(session, '.tw-note__content .cm-content');
   await session.request('POST', `/element/${editor}/value`, { text });
 }
 

@@ -2,39 +2,20 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { type Session, startSession } from './webdriver';
+import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
 const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const NOTE = '工作与计划/每周计划';
 
-async function waitFor<T>(probe: () => Promise<T | null | undefined | false>, what: string, timeoutMs = 20_000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe().catch(() => null);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-async function element(session: Session, css: string): Promise<string> {
-  const found = (await session.request('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
-  return Object.values(found)[0] as string;
-}
-
 async function click(session: Session, css: string): Promise<void> {
-  const id = await waitFor(() => element(session, css), css);
+  const id = await waitFor(() => findElement(session, css), css);
   await session.request('POST', `/element/${id}/click`, {});
 }
 
-// The note editor's whole text: the plain text area's value or the Markdown editor's document.
-const EDITOR = '.tw-note__content textarea, .tw-note__content .cm-content';
-const editorValue = `const e = document.querySelector('${EDITOR}');
-  if (!e) return null;
-  if (e instanceof HTMLTextAreaElement) return e.value;
-  const view = e.cmTile && e.cmTile.root && e.cmTile.root.view;
-  return view ? view.state.doc.toString() : null;`;
+const EDITOR = '.tw-note__content .cm-content';
+const editorValue = `return ${EDITOR_TEXT_EXPRESSION};`;
 
 describe('content windows of the desktop app', () => {
   let home: string;
@@ -101,7 +82,7 @@ describe('content windows of the desktop app', () => {
     }, 'the window to shrink');
     expect([shrunk.width, shrunk.height]).toEqual([720, 480]);
 
-    const editor = await element(session, EDITOR);
+    const editor = await findElement(session, EDITOR);
     await session.request('POST', `/element/${editor}/value`, { text: '\n新窗口输入' });
     const file = path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE, '每周计划.md');
     await waitFor(async () => (await readFile(file, 'utf8')).includes('新窗口输入'), 'the new window text on disk', 5000);

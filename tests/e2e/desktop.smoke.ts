@@ -4,21 +4,11 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { type Session, startSession } from './webdriver';
+import { type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
 const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const screenshot = path.join(repoRoot, 'build', 'desktop-smoke.png');
-
-async function waitFor<T>(probe: () => Promise<T | null | undefined>, what: string): Promise<T> {
-  const deadline = Date.now() + 20_000;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
-}
 
 // A web-address handler of the user's that records what it was asked to open.
 async function installFakeBrowser(home: string): Promise<void> {

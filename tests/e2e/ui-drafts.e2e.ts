@@ -1,15 +1,15 @@
 import { existsSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, BrowserContext } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
-import { type ServeHost, startServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, notebooksDir, noteFile, openApp, row } from './ui-page';
+import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { ServeHost } from './serve-host';
+import { type AppPage, eventually, fileText, notebooksDir, noteFile, row, testHosts } from './ui-page';
 
 let browser: Browser;
-const hosts: ServeHost[] = [];
-const contexts: BrowserContext[] = [];
+const harness = testHosts(() => browser);
 
 beforeAll(async () => {
   browser = await launchChromium();
@@ -19,29 +19,16 @@ afterAll(async () => {
   await browser?.close();
 });
 
-afterEach(async () => {
-  for (const context of contexts.splice(0)) {
-    await context.close();
-  }
-  for (const host of hosts.splice(0)) {
-    await host.stop();
-  }
-});
+afterEach(() => harness.cleanup());
 
 async function start(options: { home?: string; port?: number } = {}): Promise<ServeHost> {
-  const host = await startServeHost({
+  return harness.start({
     ...(options.home ? { home: options.home } : {}),
     ...(options.port ? { args: ['--port', String(options.port)] } : {}),
   });
-  hosts.push(host);
-  return host;
 }
 
-async function open(host: ServeHost, context?: BrowserContext): Promise<AppPage> {
-  const app = await openApp(browser, host, context ? { context } : {});
-  contexts.push(app.context);
-  return app;
-}
+const open = (host: ServeHost) => harness.open(host);
 
 const NOTE = '工作与计划/每周计划';
 
@@ -51,14 +38,11 @@ function editor(app: AppPage) {
 
 /** The editor's whole text (what goes to disk), not what its live preview shows. */
 async function editorText(app: AppPage): Promise<string> {
-  return editor(app).evaluate((content) => {
-    const tile = (content as HTMLElement & { cmTile?: { root?: { view?: { state: { doc: { toString(): string } } } } } }).cmTile;
-    const view = tile?.root?.view;
-    if (!view) {
-      throw new Error('no editor view on the content element');
-    }
-    return view.state.doc.toString();
-  });
+  const text: string | null = await app.page.evaluate(EDITOR_TEXT_EXPRESSION);
+  if (text === null) {
+    throw new Error('no editor view on the content element');
+  }
+  return text;
 }
 
 async function openNote(app: AppPage, notePath = NOTE): Promise<void> {

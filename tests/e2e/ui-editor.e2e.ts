@@ -1,14 +1,14 @@
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, BrowserContext, CDPSession } from 'playwright-core';
+import type { Browser, CDPSession } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
-import { type ServeHost, startServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, openApp, row, screenshotDir } from './ui-page';
+import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { ServeHost } from './serve-host';
+import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
 
 let browser: Browser;
-const hosts: ServeHost[] = [];
-const contexts: BrowserContext[] = [];
+const harness = testHosts(() => browser);
 
 beforeAll(async () => {
   browser = await launchChromium();
@@ -19,28 +19,12 @@ afterAll(async () => {
   await browser?.close();
 });
 
-afterEach(async () => {
-  for (const context of contexts.splice(0)) {
-    await context.close();
-  }
-  for (const host of hosts.splice(0)) {
-    await host.stop();
-  }
-});
+afterEach(() => harness.cleanup());
 
 const NOTE = '工作与计划/每周计划';
 
-async function start(): Promise<ServeHost> {
-  const host = await startServeHost();
-  hosts.push(host);
-  return host;
-}
-
-async function open(host: ServeHost, options: { colorScheme?: 'light' | 'dark'; width?: number } = {}): Promise<AppPage> {
-  const app = await openApp(browser, host, options);
-  contexts.push(app.context);
-  return app;
-}
+const start = () => harness.start();
+const open = harness.open;
 
 function content(app: AppPage) {
   return app.page.locator('.tw-note__content .cm-content');
@@ -48,13 +32,11 @@ function content(app: AppPage) {
 
 /** The editor's whole text, markers included. */
 async function editorText(app: AppPage): Promise<string> {
-  return content(app).evaluate((element) => {
-    const view = (element as HTMLElement & { cmTile?: { root?: { view?: { state: { doc: { toString(): string } } } } } }).cmTile?.root?.view;
-    if (!view) {
-      throw new Error('no editor view');
-    }
-    return view.state.doc.toString();
-  });
+  const text: string | null = await app.page.evaluate(EDITOR_TEXT_EXPRESSION);
+  if (text === null) {
+    throw new Error('no editor view');
+  }
+  return text;
 }
 
 /** Writes a note's text on disk, opens the note and waits for the editor to show that text. */

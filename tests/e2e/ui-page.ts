@@ -2,7 +2,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { request } from './http-request';
-import { repoRoot, type ServeHost } from './serve-host';
+import { repoRoot, type ServeHost, type StartOptions, startServeHost } from './serve-host';
 
 export const screenshotDir = path.join(repoRoot, 'build', 'screens');
 
@@ -108,4 +108,33 @@ export async function dragTo(page: Page, from: Locator, to: Locator, yFraction: 
   await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2 + 8, { steps: 2 });
   await page.mouse.move(end.x + end.width / 2, end.y + end.height * yFraction, { steps: 6 });
   await page.mouse.up();
+}
+
+/**
+ * The hosts and browser contexts one test starts, all stopped after it: call `cleanup` from
+ * `afterEach`. `browser` is read when a page opens, so it may be launched in `beforeAll`.
+ */
+export function testHosts(browser: () => Browser) {
+  const hosts: ServeHost[] = [];
+  const contexts: BrowserContext[] = [];
+  return {
+    async start(options: StartOptions = {}): Promise<ServeHost> {
+      const host = await startServeHost(options);
+      hosts.push(host);
+      return host;
+    },
+    async open(host: ServeHost, options: Parameters<typeof openApp>[2] = {}): Promise<AppPage> {
+      const app = await openApp(browser(), host, options);
+      contexts.push(app.context);
+      return app;
+    },
+    async cleanup(): Promise<void> {
+      for (const context of contexts.splice(0)) {
+        await context.close();
+      }
+      for (const host of hosts.splice(0)) {
+        await host.stop();
+      }
+    },
+  };
 }

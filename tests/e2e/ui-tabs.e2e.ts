@@ -1,14 +1,13 @@
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
-import { type ServeHost, startServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, openApp, row, screenshotDir } from './ui-page';
+import type { ServeHost } from './serve-host';
+import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
 
 let browser: Browser;
-const hosts: ServeHost[] = [];
-const contexts: BrowserContext[] = [];
+const harness = testHosts(() => browser);
 
 beforeAll(async () => {
   browser = await launchChromium();
@@ -19,21 +18,11 @@ afterAll(async () => {
   await browser?.close();
 });
 
-afterEach(async () => {
-  for (const context of contexts.splice(0)) {
-    await context.close();
-  }
-  for (const host of hosts.splice(0)) {
-    await host.stop();
-  }
-});
+afterEach(() => harness.cleanup());
 
 async function start(options: { colorScheme?: 'light' | 'dark'; width?: number } = {}): Promise<{ host: ServeHost; app: AppPage }> {
-  const host = await startServeHost();
-  hosts.push(host);
-  const app = await openApp(browser, host, options);
-  contexts.push(app.context);
-  return { host, app };
+  const host = await harness.start();
+  return { host, app: await harness.open(host, options) };
 }
 
 const START = '开始使用/从这里开始';
@@ -84,9 +73,9 @@ async function pressAndMove(page: Page, target: Locator, dx: number, release = t
   }
 }
 
-/** The note editor inside `scope`: the plain text area or the Markdown editor's content. */
+/** The note editor's content inside `scope`. */
 function editorIn(scope: Page | Locator): Locator {
-  return scope.locator('.tw-note__content textarea, .tw-note__content .cm-content').first();
+  return scope.locator('.tw-note__content .cm-content').first();
 }
 
 /** The whole text of the note editor inside `scope` (what goes to disk), or null before it shows. */
@@ -96,9 +85,6 @@ async function editorText(scope: Page | Locator): Promise<string | null> {
     return null;
   }
   return editor.evaluate((element) => {
-    if (element instanceof HTMLTextAreaElement) {
-      return element.value;
-    }
     type Tiled = { cmTile?: { root?: { view?: { state: { doc: { toString(): string } } } } } };
     return (element as Element & Tiled).cmTile?.root?.view?.state.doc.toString() ?? null;
   });

@@ -67,3 +67,20 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     },
   };
 }
+
+/** Polls `probe` until it gives a truthy value (failures count as not yet), or fails after `timeoutMs`. */
+export async function waitFor<T>(probe: () => Promise<T | null | undefined | false>, what: string, timeoutMs = 20_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe().catch(() => null);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+/** The WebDriver id of the first element matching `css`. */
+export async function findElement(session: Session, css: string): Promise<string> {
+  const found = (await session.request('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
+  return Object.values(found)[0] as string;
+}
