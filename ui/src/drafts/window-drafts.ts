@@ -4,14 +4,8 @@ import { windowLabel, windowLabels } from '../shell/bridge';
 import { call } from '../shell/commands';
 import { createDraftsStore, type DraftsStore } from './drafts-store';
 import { createRecovery, type Recovery } from './recovery';
+import { localStorageOrNull } from '../shell/local-storage';
 
-function localStorageOrNull(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
 
 const storage = localStorageOrNull();
 const label = windowLabel();

@@ -3,14 +3,8 @@
 import { EDITOR_PHRASES_ZH } from './editor-phrases';
 import { createLanguageStore, type LanguageStore } from './language';
 import { createTranslator } from './translate';
+import { localStorageOrNull } from '../shell/local-storage';
 
-function localStorageOrNull(): Storage | null {
-  try {
-    return typeof window === 'undefined' ? null : window.localStorage;
-  } catch {
-    return null;
-  }
-}
 
 const storage = localStorageOrNull();
 

@@ -17,6 +17,7 @@ import {
   writeFontSize,
   writeMenuBarIcon,
 } from './prefs';
+import { localStorageOrNull } from '../shell/local-storage';
 
 export const PREFS_CHANGED_EVENT = 'tw-prefs-changed';
 export const BRAND_CHANGED_EVENT = 'twe-brand-changed';
@@ -28,13 +29,6 @@ export interface Preferences {
   menuBarIcon: boolean;
 }
 
-function localStorageOrNull(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
 
 const storage: PrefStorage | null = localStorageOrNull();
 const PREF_KEY_SET: ReadonlySet<string> = new Set(Object.values(PREF_KEYS));

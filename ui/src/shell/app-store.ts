@@ -5,14 +5,8 @@ import type { AppState } from './app-state';
 import { createClient } from './client';
 import { call } from './commands';
 import { createAppStore } from './store';
+import { localStorageOrNull } from './local-storage';
 
-function localStorageOrNull(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
 
 export const client = createClient(call, drafts);
 
