@@ -456,6 +456,8 @@ export const MAIN_TABLE = {
   '单次最多导入 10000 篇笔记': 'You can import up to 10,000 notes at a time.',
   '图片路径编码错误': 'Invalid image path encoding.',
   '图片路径不是 UTF-8': 'The image path is not valid UTF-8.',
+  '无法确定图片在文本中的位置：{0}': 'Cannot find the image’s place in the text: {0}',
+  '浏览器中无法导出 PDF，请使用浏览器的打印功能': 'PDF export is not available in the browser. Use the browser’s print function.',
   '不支持的图片地址': 'Unsupported image address.',
   '图片不存在：{0}': 'The image does not exist: {0}',
   '图片超出所选目录：{0}': 'The image is outside the selected folder: {0}',
