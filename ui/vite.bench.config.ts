@@ -10,6 +10,8 @@ export default defineConfig({
   build: {
     outDir: path.join(import.meta.dirname, '..', 'build', 'ui-bench'),
     emptyOutDir: true,
-    rollupOptions: { input: path.join(import.meta.dirname, 'bench', 'sidebar.html') },
+    rollupOptions: {
+      input: ['sidebar.html', 'editor.html'].map((page) => path.join(import.meta.dirname, 'bench', page)),
+    },
   },
 });

@@ -49,11 +49,20 @@ export function pairCodeFences(doc: Text, fenceLines: readonly number[]): CodeFe
 /** The incremental index of candidate fence lines the editor installs. */
 export const codeFenceIndex = lineIndexField((text) => (text.includes('```') || text.includes('~~~')) && mayBeFence(text));
 
+const pairedByIndex = new WeakMap<readonly number[], CodeFenceBlock[]>();
+
 /** The code blocks of a state, from its fence index when installed, else by a full scan. */
-export function codeFenceBlocks(state: EditorState): CodeFenceBlock[] {
+export function codeFenceBlocks(state: EditorState): readonly CodeFenceBlock[] {
   const index = state.field(codeFenceIndex, false);
   if (index) {
-    return pairCodeFences(state.doc, indexedLineNumbers(state.doc, index));
+    // Several extensions ask for the same state's blocks on one update; the index array is new
+    // whenever the text changes, so it keys the pairing.
+    let blocks = pairedByIndex.get(index);
+    if (!blocks) {
+      blocks = pairCodeFences(state.doc, indexedLineNumbers(state.doc, index));
+      pairedByIndex.set(index, blocks);
+    }
+    return blocks;
   }
   const lines: number[] = [];
   for (let number = 1; number <= state.doc.lines; number++) {

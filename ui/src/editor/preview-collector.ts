@@ -5,6 +5,32 @@ import { Decoration, type WidgetType } from '@codemirror/view';
 
 const HIDDEN = Decoration.replace({});
 
+/**
+ * A test of whether a range overlaps one of `ranges`, in logarithmic time: a range overlaps one
+ * that starts before its end exactly when the furthest end among those lies past its start.
+ */
+function coverage(ranges: readonly { from: number; to: number }[]): (from: number, to: number) => boolean {
+  const sorted = [...ranges].sort((a, b) => a.from - b.from);
+  const starts = sorted.map((range) => range.from);
+  const furthest: number[] = [];
+  for (const range of sorted) {
+    furthest.push(Math.max(furthest[furthest.length - 1] ?? -Infinity, range.to));
+  }
+  return (from, to) => {
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (starts[mid]! < to) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low > 0 && furthest[low - 1]! > from;
+  };
+}
+
 export class PreviewCollector {
   private readonly lineClasses = new Map<number, { classes: string[]; style: string }>();
   private readonly marks: Range<Decoration>[] = [];
@@ -49,10 +75,8 @@ export class PreviewCollector {
 
   /** All decorations, and the atomic ones (hidden ranges and replacing widgets). */
   finish(): { decorations: Range<Decoration>[]; atomic: Range<Decoration>[] } {
-    const replaced = this.widgets.map((range) => [range.from, range.to] as const);
-    const kept = this.hidden
-      .filter(([from, to]) => !replaced.some(([a, b]) => a < to && from < b))
-      .sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    const covered = coverage(this.widgets);
+    const kept = this.hidden.filter(([from, to]) => !covered(from, to)).sort((a, b) => a[0] - b[0] || a[1] - b[1]);
     const merged: [number, number][] = [];
     for (const [from, to] of kept) {
       const last = merged[merged.length - 1];
