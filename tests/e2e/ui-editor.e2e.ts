@@ -169,6 +169,73 @@ describe('the Markdown editor in the browser host', () => {
     expect(await app.page.locator('.cm-line').count()).toBeLessThan(400);
   });
 
+  const SAMPLES = [
+    '开始使用/从这里开始',
+    '开始使用/编辑与排版示例',
+    '开始使用/图片、公式与资料',
+    '开始使用/保存、导入与备份',
+    '工作与计划/每周计划',
+    '工作与计划/项目示例/项目简报',
+    '工作与计划/项目示例/会议记录',
+    '学习与记录/阅读笔记',
+    '学习与记录/每日复盘',
+  ];
+  // Markers the live preview must never show outside code: emphasis, strike, highlight, HTML
+  // tags for underline, colour and marks, link destinations, heading and quote marks.
+  const SHOWN_MARKER = /\*\*|~~|==|<\/?(?:u|mark|span|div)\b|\]\(|^#{1,6}\s|^>\s/;
+
+  it.each(['light', 'dark'] as const)('shows every sample note without its Markdown markers, in %s', async (scheme) => {
+    const host = await start();
+    const app = await open(host, { colorScheme: scheme, width: 1280 });
+    await row(app.page, '工作与计划/项目示例').click();
+    for (const [index, note] of SAMPLES.entries()) {
+      await row(app.page, note).click();
+      await eventually(async () => (await editorText(app)).startsWith(`# ${note.split('/').pop()}`), 5000, `the sample ${note}`);
+      await app.page.waitForTimeout(400);
+      await app.page.screenshot({ path: path.join(screenshotDir, `sample-${index + 1}-${scheme}.png`) });
+      // Lines are drawn only near the view: scroll through the note, reading each drawn line.
+      const shown: string[] = await app.page.evaluate(async () => {
+        const scroller = document.querySelector('.tw-note__content .cm-scroller') as HTMLElement;
+        const texts = new Set<string>();
+        for (let top = 0; ; top += scroller.clientHeight / 2) {
+          scroller.scrollTop = top;
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          const view = scroller.getBoundingClientRect();
+          for (const line of scroller.querySelectorAll('.cm-content > .cm-line:not(.cm-lp-codeblock-line)')) {
+            // Lines drawn beyond the visible part are not decorated until scrolled to.
+            const box = line.getBoundingClientRect();
+            if (box.bottom <= view.top || box.top >= view.bottom) {
+              continue;
+            }
+            // What is drawn (CSS-hidden markers excluded), less inline code, which shows its text as written.
+            let text = (line as HTMLElement).innerText;
+            for (const code of line.querySelectorAll<HTMLElement>('.cm-lp-code')) {
+              text = text.replace(code.innerText, '');
+            }
+            texts.add(text);
+          }
+          if (top + scroller.clientHeight >= scroller.scrollHeight) {
+            return [...texts];
+          }
+        }
+      });
+      expect(shown.filter((line) => SHOWN_MARKER.test(line)), note).toEqual([]);
+    }
+    expect(app.problems).toEqual([]);
+  });
+
+  it('switches the language of a code block and copies its code', async () => {
+    const host = await start();
+    const app = await open(host);
+    await app.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await openNoteWith(app, host, '# 每周计划\n```js\nconst a = 1;\nconst b = 2;\n```\n');
+    await app.page.locator('.cm-lp-code-language').selectOption('python');
+    await onDisk(host, '# 每周计划\n```python\nconst a = 1;\nconst b = 2;\n```\n');
+    await app.page.locator('.cm-lp-code-copy').click();
+    await expect.poll(() => app.page.evaluate(() => navigator.clipboard.readText())).toBe('const a = 1;\nconst b = 2;');
+    await app.page.locator('.cm-lp-code-copy', { hasText: '已复制' }).waitFor();
+  });
+
   it.each([
     ['light', 1280],
     ['dark', 1280],
