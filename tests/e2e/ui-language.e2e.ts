@@ -104,6 +104,20 @@ describe('interface language', () => {
     expect((await appPrefs()).language).toBe('zh-CN');
   });
 
+  it('shows a core error in the banner in English', async () => {
+    host = await startServeHost();
+    const app = await open();
+    const page = app.page;
+    await footerEntry(page, '设置').click();
+    await chooseLanguage(page, 'en');
+    await footerEntry(page, 'Settings').waitFor();
+    // Renaming a note to its sibling's name is refused by the core, in Chinese.
+    await row(page, '开始使用/编辑与排版示例').dblclick();
+    await page.locator('.tw-dialog__input').fill('从这里开始');
+    await page.locator('.tw-dialog__actions button', { hasText: 'Save' }).click();
+    await page.locator('.tw-banner__text', { hasText: 'A note with this name already exists in this notebook.' }).waitFor();
+  });
+
   it('keeps the window appearance and font size across a reload and applies them before the first render', async () => {
     host = await startServeHost();
     const app = await open();
@@ -201,6 +215,7 @@ describe('interface language', () => {
     );
     expect(size).toBe('256 × 128');
     await page.locator('.twe-brand-preview[src^="data:image/png"]').waitFor();
+    await page.locator('.tw-sidebar__mark[src^="data:image/png"]').waitFor();
 
     await page.getByLabel('上传 Logo 图片').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('text') });
     await page.locator('.twe-settings .tw-error', { hasText: '无法读取 Logo，请选择有效图片（不超过 5 MB）' }).waitFor();

@@ -234,6 +234,16 @@ describe('tabs in the browser host', () => {
       );
     expect(await draftKeys(second)).toEqual(new Set(['tarnwick-editor.drafts.' + label]));
     expect(await draftKeys(page)).not.toContain('tarnwick-editor.drafts.' + label);
+
+    // A rename in the first window reaches the second through the core's path-change event.
+    await row(page, WEEKLY).dblclick();
+    await page.locator('.tw-dialog__input').fill('周计划');
+    await page.locator('.tw-dialog__actions button', { hasText: '保存' }).click();
+    const renamed = '工作与计划/周计划';
+    await eventually(async () => (await tabTitles(second.locator('.tw-detail-top .tw-tabbar'))).includes('周计划'), 5000, 'the renamed tab in the second window');
+    await row(second, renamed).waitFor();
+    await typeAtEnd(second, '\n改名后输入');
+    await eventually(async () => (await fileText(noteFile(host, renamed)))?.endsWith('\n改名后输入'), 5000, 'the typing in the renamed note');
     expect(app.problems).toEqual([]);
   });
 });
