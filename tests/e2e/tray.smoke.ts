@@ -3,7 +3,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { type Session, startSession } from './webdriver';
+import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
 const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
@@ -83,7 +83,7 @@ describe('tray icon', () => {
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
-  it('registers with the two menu entries in the stored language, relabels and goes away', async () => {
+  it('registers with the two menu entries in the stored language, follows a language switch made in the page and goes away', async () => {
     const first = await waitForItems(1);
     expect(menuLabels(first)).toEqual(['显示 / 隐藏主窗口', '退出']);
     const prefs = path.join(home, '.local/share/TarnwickEditor/app-prefs.json');
@@ -96,7 +96,12 @@ describe('tray icon', () => {
       if (Date.now() > deadline) throw new Error('the page never showed the library');
       await new Promise((r) => setTimeout(r, 100));
     }
-    expect(await invoke('set_app_language', { language: 'en' })).toEqual({ value: 'null' });
+    // The switch is made in the page, which tells the core.
+    await session.execute(
+      `[...document.querySelectorAll('.tw-sidebar__footer .tw-sidebar-row')].find((row) => row.textContent.includes('设置')).click();`,
+    );
+    const english = await waitFor(() => findElement(session, '.twe-settings select option[value="en"]'), 'the language choice');
+    await session.request('POST', `/element/${english}/click`, {});
     const second = await waitForNewestLabels(['Show / Hide Main Window', 'Quit']);
 
     expect(await invoke('set_menu_bar_icon_enabled', { enabled: false })).toEqual({ value: 'null' });
