@@ -1,6 +1,7 @@
 #include "core/shell/desktop/page_messages.h"
 
 #include "core/shell/content_window.h"
+#include "core/shell/desktop/clipboard_image.h"
 #include "core/shell/desktop/dialogs.h"
 #include "core/shell/open_address.h"
 #include "core/shell/page_json.h"
@@ -97,6 +98,8 @@ void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::st
     return reply.resolve(nlohmann::json{{"fullscreen", windows.is_fullscreen(label)}}.dump());
   if (type == "open-url")
     return open_address(message, std::move(reply));
+  if (type == "clipboard-image")
+    return read_clipboard_image(std::move(reply));
   if (type == "dialog-open" || type == "dialog-save") {
     auto shared = std::make_shared<PageReply>(std::move(reply));
     auto done = [shared](nlohmann::json chosen) {

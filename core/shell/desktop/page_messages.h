@@ -6,7 +6,7 @@
 namespace twe::shell::desktop {
 
 // Carries out one message of a page's bridge: a command, opening an address,
-// or a file dialog.
+// a file dialog, or reading a picture from the clipboard.
 void handle_page_message(Dispatcher& dispatcher, Windows& windows, const std::string& label,
                          const std::string& json, PageReply reply);
 

@@ -6,11 +6,12 @@ import { EditorView } from '@codemirror/view';
 import { type Ref, useEffect, useImperativeHandle, useRef } from 'react';
 import type { FormatCommand, FormatMarks } from '../format';
 import { formatMarks, insertCallout } from '../format';
+import { imageInserter, useEditorImages } from '../image';
 import { changeHandlers } from './change-listener';
 import { afterComposition } from './composition';
 import { pointerHandlers } from './dom-handlers';
 import { type EditorLook, editorSetup, hintSlot, previewSlot, slots, themeSlot, titleMetaSlot } from './editor-setup';
-import { broadcastFormat, runFormat } from './format-dispatch';
+import { broadcastFormat, formatTargetOf, runFormat } from './format-dispatch';
 import { externalUpdate } from './read-only';
 import { selectBody } from './selection-rules';
 import { slashActionHandler } from './slash-completion';
@@ -19,6 +20,8 @@ import { textDiff } from './text-diff';
 export interface MarkdownEditorHandle {
   focus(): void;
   applyFormat(command: FormatCommand): void;
+  /** Stores the picture for the note at `notePath` (when given) and inserts it on a line of its own. */
+  insertImage(source: string, notePath: string | null, name?: string): Promise<void>;
   insertCallout(color?: string): void;
   getFormatMarks(): FormatMarks;
   getView(): EditorView | null;
@@ -87,7 +90,11 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const known = useRef(value);
   // The texts most recently reported through `onChange`.
   const reported = useRef<string[]>([]);
-  const look: EditorLook = { fontSize, sourceMode, readOnly, timeLabel: titleMeta?.timeLabel ?? null };
+  const notePath = props.notePath ?? null;
+  const images = useEditorImages(notePath, props.libraryRootPath ?? null, readOnly);
+  const imagesRef = useRef(images);
+  imagesRef.current = images;
+  const look: EditorLook = { fontSize, sourceMode, readOnly, timeLabel: titleMeta?.timeLabel ?? null, imageWidget: images.imageWidget };
   const lookRef = useRef(look);
   lookRef.current = look;
 
@@ -104,6 +111,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       }),
       pointerHandlers.of({ onContextMenu: (x, y, text) => latest.current.onContextMenu?.(x, y, text) }),
       slashActionHandler.of((action) => latest.current.onSlashAction?.(action)),
+      imageInserter.of((view, source, name) => imagesRef.current.insert(view, source, latest.current.notePath ?? null, name)),
     ];
     const view = new EditorView({
       doc: known.current,
@@ -118,7 +126,6 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   }, []);
 
   // A new note path starts a new history, so that undo never brings back another note's text.
-  const notePath = props.notePath ?? null;
   const historyPath = useRef(notePath);
   useEffect(() => {
     const view = viewRef.current;
@@ -175,7 +182,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         ],
       }),
     );
-  }, [fontSize, sourceMode, timeLabel, notePath, props.libraryRootPath]);
+  }, [fontSize, sourceMode, timeLabel, images.imageWidget]);
 
   useImperativeHandle(
     ref,
@@ -184,6 +191,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       return {
         focus: () => withView((view) => view.focus(), undefined),
         applyFormat: (command) => withView((view) => void runFormat(view, command), undefined),
+        insertImage: (source, path, name) => withView((view) => imagesRef.current.insert(view, source, path, name), Promise.resolve()),
         insertCallout: (color) =>
           withView((view) => {
             if (!view.state.readOnly) {
@@ -192,7 +200,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
               broadcastFormat(view);
             }
           }, undefined),
-        getFormatMarks: () => withView((view) => formatMarks(view.state), {}),
+        getFormatMarks: () => withView((view) => formatTargetOf(view)?.marks() ?? formatMarks(view.state), {}),
         getView: () => viewRef.current,
         getSelection: () => withView((view) => view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to), ''),
         getCursorPos: () => withView((view) => view.state.selection.main.head, 0),

@@ -5,7 +5,7 @@ import { type Extension, Facet } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { t } from '../i18n';
 import { openUrl } from '../shell/bridge';
-import { broadcastFormat } from './format-dispatch';
+import { broadcastFormat, setFormatTarget } from './format-dispatch';
 
 export interface PointerHandlers {
   onContextMenu?: ((x: number, y: number, selectedText: string) => void) | undefined;
@@ -35,7 +35,8 @@ export function linkUrlAt(state: EditorView['state'], pos: number): string | nul
   return null;
 }
 
-function openLink(view: EditorView, event: MouseEvent): boolean {
+/** Opens the web or mail link under the pointer with the system handler; true when there was one. */
+export function openLink(view: EditorView, event: MouseEvent): boolean {
   const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
   const url = pos === null ? null : linkUrlAt(view.state, pos);
   if (!url || !OPENABLE.test(url)) {
@@ -80,6 +81,9 @@ export function domHandlers(): Extension {
       if (view.state.readOnly) {
         return false;
       }
+      // Presses inside a table widget never get here (the widget keeps its events): this one is
+      // outside, so the editor is the formatting target again.
+      setFormatTarget(view, null);
       broadcastFormat(view);
       return continueBelow(view, event);
     },

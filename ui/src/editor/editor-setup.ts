@@ -5,6 +5,8 @@ import { markdownLanguage } from '@codemirror/lang-markdown';
 import { search, searchKeymap } from '@codemirror/search';
 import { Compartment, type Extension } from '@codemirror/state';
 import { dropCursor, EditorView, keymap } from '@codemirror/view';
+import { imageEditing } from '../image';
+import { editableTables } from '../table';
 import { alignmentBoundaryIndex } from './alignment-blocks';
 import { blankHint } from './blank-hint';
 import { changeListener } from './change-listener';
@@ -47,7 +49,11 @@ export function themeSlot(look: EditorLook): Extension {
 }
 
 export function previewSlot(look: EditorLook): Extension {
-  return look.sourceMode ? [] : [liveMode.of(true), livePreview({ readOnly: look.readOnly, imageWidget: look.imageWidget }), mathPreview()];
+  if (look.sourceMode) {
+    return [];
+  }
+  const options = { readOnly: look.readOnly, imageWidget: look.imageWidget };
+  return [liveMode.of(true), livePreview(options), mathPreview(), editableTables(options)];
 }
 
 export function hintSlot(look: EditorLook): Extension {
@@ -83,6 +89,7 @@ export function editorSetup(look: EditorLook, handlers: Extension): Extension {
     titleSelectionFilter,
     changeListener(),
     domHandlers(),
+    imageEditing(),
     compositionWatcher,
     handlers,
   ];

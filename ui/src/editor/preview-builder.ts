@@ -24,6 +24,11 @@ export interface PreviewOptions {
   readOnly: boolean;
   /** The widget standing for an image source; null (or no function) leaves the source as text. */
   imageWidget?: ((image: ImageSource) => WidgetType | null) | undefined;
+  /**
+   * For the small editors of table cells: no code blocks, tasks, callouts, alignment, headings,
+   * lists or quotes, and nothing drawn between characters or on whole lines.
+   */
+  cellMode?: boolean | undefined;
 }
 
 export interface PreviewResult {
@@ -143,19 +148,20 @@ export function buildPreview(state: EditorState, ranges: readonly { from: number
   if (lines.length === 0) {
     return out.finish();
   }
-  const codeBlocks = codeFenceBlocks(state);
+  const cell = options.cellMode === true;
+  const codeBlocks = cell ? [] : codeFenceBlocks(state);
   const codeBlockOf = (line: Line): CodeFenceBlock | null => blockAtLine(doc, codeBlocks, line.number);
   const first = lines[0]!;
   const last = lines[lines.length - 1]!;
-  const aligned = alignmentBlocks(state).filter((block) => block.closeLine >= first.number && block.openLine <= last.number);
-  const callouts = new CalloutTracker(doc);
-  const { taken } = decorateSyntax(out, state, first.from, last.to, (pos) => codeBlockOf(doc.lineAt(pos)) !== null);
+  const aligned = cell ? [] : alignmentBlocks(state).filter((block) => block.closeLine >= first.number && block.openLine <= last.number);
+  const callouts = cell ? null : new CalloutTracker(doc);
+  const { taken } = decorateSyntax(out, state, first.from, last.to, (pos) => codeBlockOf(doc.lineAt(pos)) !== null, cell);
   const head = state.selection.main;
   for (const line of lines) {
     const block = codeBlockOf(line);
     if (block) {
       decorateCodeLine(out, doc, block, line, options.readOnly);
-      callouts.visit(out, line, options.readOnly);
+      callouts?.visit(out, line, options.readOnly);
       continue;
     }
     const text = line.text;
@@ -172,7 +178,7 @@ export function buildPreview(state: EditorState, ranges: readonly { from: number
         !options.readOnly && ((head.head >= line.from && head.head <= line.to) || (head.anchor >= line.from && head.anchor <= line.to));
       out.line(line.from, active ? 'cm-lp-hr-line is-active' : 'cm-lp-hr-line');
       out.hide(line.from, line.to);
-      callouts.visit(out, line, options.readOnly);
+      callouts?.visit(out, line, options.readOnly);
       continue;
     }
     if (!text.startsWith('|')) {
@@ -181,11 +187,18 @@ export function buildPreview(state: EditorState, ranges: readonly { from: number
         hidePair(out, pair, pair.className);
       }
     }
-    decorateTask(out, line, options.readOnly);
-    callouts.visit(out, line, options.readOnly);
+    if (!cell) {
+      decorateTask(out, line, options.readOnly);
+      callouts?.visit(out, line, options.readOnly);
+    }
     decorateInlineHtml(out, line);
     decorateImages(out, line, options);
-    decorateAlignment(out, line, aligned);
+    if (!cell) {
+      decorateAlignment(out, line, aligned);
+    }
   }
-  return out.finish();
+  const result = out.finish();
+  return cell
+    ? { decorations: result.decorations.filter((range) => range.from < range.to), atomic: result.atomic.filter((range) => range.from < range.to) }
+    : result;
 }

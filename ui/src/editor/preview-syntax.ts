@@ -45,9 +45,12 @@ function atxLine(state: EditorState, pos: number): boolean {
   return ATX_LINE.test(line.text.slice(containerPrefixLength(line.text)));
 }
 
+/** Block constructs a table cell shows as plain text. */
+const CELL_PLAIN = new Set(['ListItem', 'ListMark', 'HeaderMark', 'QuoteMark']);
+
 /**
  * Decorates the nodes of `from`..`to`. `inCode` tells lines of fenced blocks (found by the line
- * scan), whose content is left alone.
+ * scan), whose content is left alone. In `cellMode` headings, lists, tasks and quotes stay plain.
  */
 export function decorateSyntax(
   out: PreviewCollector,
@@ -55,6 +58,7 @@ export function decorateSyntax(
   from: number,
   to: number,
   inCode: (pos: number) => boolean,
+  cellMode = false,
 ): SyntaxPass {
   const doc = state.doc;
   const taken: [number, number][] = [];
@@ -88,6 +92,9 @@ export function decorateSyntax(
         out.mark(node.from, node.to, className);
       }
       const heading = /^(ATX|Setext)Heading(\d)$/.exec(name);
+      if (cellMode && (heading || CELL_PLAIN.has(name))) {
+        return undefined;
+      }
       if (heading) {
         if (heading[1] === 'Setext' || atxLine(state, node.from)) {
           out.line(doc.lineAt(node.from).from, `cm-lp-heading-line cm-lp-h${heading[2]}-line`);

@@ -77,3 +77,8 @@ export function windowControl(action: WindowAction): Promise<void> {
 export function isFullscreen(): Promise<boolean> {
   return textual(() => transport().isFullscreen());
 }
+
+/** The picture on the system clipboard as a PNG data URL, or null (always null in a browser). */
+export function clipboardImage(): Promise<string | null> {
+  return textual(() => transport().clipboardImage());
+}

@@ -110,5 +110,9 @@ export function createBrowserTransport(win: BrowserWindow): Transport {
     async isFullscreen() {
       return false;
     },
+    // The browser gives pasted pictures to the page as files; there is no other clipboard to read.
+    async clipboardImage() {
+      return null;
+    },
   };
 }

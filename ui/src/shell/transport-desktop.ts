@@ -72,5 +72,10 @@ export function createDesktopTransport(win: DesktopWindow): Transport {
       const state = (await call({ type: 'window-state' })) as { fullscreen?: unknown } | null;
       return state?.fullscreen === true;
     },
+    // The web view hands a paste event no picture: the host reads the clipboard itself.
+    async clipboardImage() {
+      const url = await call({ type: 'clipboard-image' });
+      return typeof url === 'string' ? url : null;
+    },
   };
 }

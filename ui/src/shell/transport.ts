@@ -46,4 +46,6 @@ export interface Transport {
   windowControl(action: WindowAction): Promise<void>;
   /** Whether this page's window is in full screen. */
   isFullscreen(): Promise<boolean>;
+  /** The picture on the system clipboard as a PNG data URL, or null when it holds none. */
+  clipboardImage(): Promise<string | null>;
 }
