@@ -201,15 +201,15 @@ describe('the Markdown editor in the browser host', () => {
           scroller.scrollTop = top;
           await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
           const view = scroller.getBoundingClientRect();
-          for (const line of scroller.querySelectorAll('.cm-content > .cm-line:not(.cm-lp-codeblock-line)')) {
+          for (const line of Array.from(scroller.querySelectorAll<HTMLElement>('.cm-content > .cm-line:not(.cm-lp-codeblock-line)'))) {
             // Lines drawn beyond the visible part are not decorated until scrolled to.
             const box = line.getBoundingClientRect();
             if (box.bottom <= view.top || box.top >= view.bottom) {
               continue;
             }
             // What is drawn (CSS-hidden markers excluded), less inline code, which shows its text as written.
-            let text = (line as HTMLElement).innerText;
-            for (const code of line.querySelectorAll<HTMLElement>('.cm-lp-code')) {
+            let text = line.innerText;
+            for (const code of Array.from(line.querySelectorAll<HTMLElement>('.cm-lp-code'))) {
               text = text.replace(code.innerText, '');
             }
             texts.add(text);

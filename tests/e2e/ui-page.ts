@@ -58,7 +58,8 @@ export async function readOrder(host: ServeHost, notebookPath: string): Promise<
 }
 
 /** Polls until `probe` gives a truthy value, or fails after `timeoutMs`. */
-export async function eventually<T>(probe: () => Promise<T>, timeoutMs: number, what: string): Promise<T> {
+/** The probe's first truthy value, polled until `timeoutMs` has passed. */
+export async function eventually<T>(probe: () => Promise<T | null | undefined | false>, timeoutMs: number, what: string): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   let last: unknown;
   for (;;) {
