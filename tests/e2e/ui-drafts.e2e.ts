@@ -1,25 +1,12 @@
 import { existsSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import { describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, notebooksDir, noteFile, row, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, notebooksDir, noteFile, row } from './ui-page';
 
-let browser: Browser;
-const harness = testHosts(() => browser);
-
-beforeAll(async () => {
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-afterEach(() => harness.cleanup());
+const harness = browserTestHosts();
 
 async function start(options: { home?: string; port?: number } = {}): Promise<ServeHost> {
   return harness.start({
@@ -33,7 +20,7 @@ const open = (host: ServeHost) => harness.open(host);
 const NOTE = '工作与计划/每周计划';
 
 function editor(app: AppPage) {
-  return app.page.locator('.tw-note__content .cm-content');
+  return app.page.locator(NOTE_EDITOR);
 }
 
 /** The editor's whole text (what goes to disk), not what its live preview shows. */

@@ -1,25 +1,12 @@
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, CDPSession } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { CDPSession } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
 
-let browser: Browser;
-const harness = testHosts(() => browser);
-
-beforeAll(async () => {
-  browser = await launchChromium();
-  await mkdir(screenshotDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-afterEach(() => harness.cleanup());
+const harness = browserTestHosts();
 
 const NOTE = '工作与计划/每周计划';
 
@@ -27,7 +14,7 @@ const start = () => harness.start();
 const open = harness.open;
 
 function content(app: AppPage) {
-  return app.page.locator('.tw-note__content .cm-content');
+  return app.page.locator(NOTE_EDITOR);
 }
 
 /** The editor's whole text, markers included. */

@@ -3,12 +3,11 @@ import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import type { AddressInfo } from 'node:net';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, notebooksDir, row, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, notebooksDir, noteFile, row, screenshotDir } from './ui-page';
 
 const NOTE = '工作与计划/每周计划';
 
@@ -58,14 +57,11 @@ function png(width: number, height: number): Buffer {
 
 const PICTURE = png(400, 200);
 
-let browser: Browser;
 let server: Server;
 let pictureUrl: string;
-const harness = testHosts(() => browser);
+const harness = browserTestHosts();
 
 beforeAll(async () => {
-  browser = await launchChromium();
-  await mkdir(screenshotDir, { recursive: true });
   // A web address for the core to download the picture from.
   server = createServer((request, response) => {
     if (request.url === '/pic.png') {
@@ -80,14 +76,11 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await browser?.close();
   await new Promise((resolve) => server?.close(resolve));
 });
 
-afterEach(() => harness.cleanup());
-
 function content(page: Page) {
-  return page.locator('.tw-note__content .cm-content');
+  return page.locator(NOTE_EDITOR);
 }
 
 async function editorText(page: Page): Promise<string> {

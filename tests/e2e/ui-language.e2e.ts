@@ -3,7 +3,7 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import { type ServeHost, startServeHost } from './serve-host';
 import { type AppPage, eventually, fileText, noteFile, openApp, row, screenshotDir } from './ui-page';
 
@@ -38,7 +38,7 @@ async function open(options: Parameters<typeof openApp>[2] = {}): Promise<AppPag
 const NOTE = '开始使用/从这里开始';
 
 function editor(page: Page) {
-  return page.locator('.tw-note__content .cm-content');
+  return page.locator(NOTE_EDITOR);
 }
 
 async function editorText(page: Page): Promise<string> {

@@ -1,25 +1,12 @@
-import { mkdir, readdir, writeFile } from 'node:fs/promises';
+import { readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
 
-let browser: Browser;
-const harness = testHosts(() => browser);
-
-beforeAll(async () => {
-  browser = await launchChromium();
-  await mkdir(screenshotDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-afterEach(() => harness.cleanup());
+const harness = browserTestHosts();
 
 const NOTE = '工作与计划/每周计划';
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
@@ -28,7 +15,7 @@ const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8B
 const CARET_EXPRESSION = EDITOR_TEXT_EXPRESSION.replace('view.state.doc.toString()', 'view.state.selection.main.head');
 
 function content(page: Page) {
-  return page.locator('.tw-note__content .cm-content').first();
+  return page.locator(NOTE_EDITOR).first();
 }
 
 /** Opens the interface; a step that cannot happen fails after 10 s, naming itself. */

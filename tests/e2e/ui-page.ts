@@ -1,6 +1,8 @@
-import { readFile } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { launchChromium } from './chromium';
 import { request } from './http-request';
 import { repoRoot, type ServeHost, type StartOptions, startServeHost } from './serve-host';
 
@@ -138,4 +140,22 @@ export function testHosts(browser: () => Browser) {
       }
     },
   };
+}
+
+/**
+ * The hosts and pages of one test file, with one Chromium for all its tests: hosts and pages are
+ * closed after each test, the browser after the last.
+ */
+export function browserTestHosts(): ReturnType<typeof testHosts> {
+  let browser: Browser | undefined;
+  const hosts = testHosts(() => browser!);
+  beforeAll(async () => {
+    browser = await launchChromium();
+    await mkdir(screenshotDir, { recursive: true });
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  afterEach(() => hosts.cleanup());
+  return hosts;
 }

@@ -4,6 +4,7 @@ import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
 import { type ServeHost, startServeHost } from './serve-host';
+import { NOTE_EDITOR } from './editor-text';
 import { openApp, row, screenshotDir } from './ui-page';
 
 let browser: Browser;
@@ -34,7 +35,7 @@ describe('screenshots of the shell', () => {
     await app.page.screenshot({ path: name('home') });
 
     await row(app.page, '开始使用/从这里开始').click();
-    await app.page.locator('.tw-note__content .cm-content').waitFor();
+    await app.page.locator(NOTE_EDITOR).waitFor();
     await row(app.page, '工作与计划').click({ button: 'right' });
     await app.page.getByRole('menuitem', { name: '导入' }).hover();
     await app.page.screenshot({ path: name('note-menu') });

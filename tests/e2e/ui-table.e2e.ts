@@ -1,25 +1,12 @@
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, Locator } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import type { Locator } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
 
-let browser: Browser;
-const harness = testHosts(() => browser);
-
-beforeAll(async () => {
-  browser = await launchChromium();
-  await mkdir(screenshotDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-afterEach(() => harness.cleanup());
+const harness = browserTestHosts();
 
 const start = () => harness.start();
 
@@ -108,13 +95,13 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     await writeFile(noteFile(host, NOTE), '# 每周计划\n');
     await row(app.page, NOTE).click();
     await eventually(async () => (await editorText(app)) === '# 每周计划\n', 5000, 'the note in the editor');
-    await app.page.locator('.tw-note__content .cm-content').first().focus();
+    await app.page.locator(NOTE_EDITOR).first().focus();
     await app.page.keyboard.press('Control+End');
     await app.page.keyboard.type('/表格');
     await app.page.locator('.tw-cm-slash-option', { hasText: '/表格' }).click();
     await eventually(async () => (await focusedCell(app)) === '1:0', 3000, 'the first body cell focused');
     // The note's own caret has left the table's text.
-    const caret = await app.page.locator('.tw-note__content .cm-content').first().evaluate((element) => (element as any).cmTile.root.view.state.selection.main.head);
+    const caret = await app.page.locator(NOTE_EDITOR).first().evaluate((element) => (element as any).cmTile.root.view.state.selection.main.head);
     expect(caret).toBe('# 每周计划\n| 列1 | 列2 |\n| --- | --- |\n|  |  |'.length);
     await app.page.keyboard.type('内容');
     await onDisk(host, '# 每周计划\n| 列1 | 列2 |\n| --- | --- |\n| 内容 |  |');
@@ -198,7 +185,7 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     const filler = Array.from({ length: 60 }, (_, index) => `第 ${index + 1} 段`).join('\n\n');
     await openNoteWith(app, host, `# 每周计划\n\n${filler}\n\n${TABLE}\n\n${filler}\n`);
     // Tables far down are drawn once scrolled to: bring this one to the middle of the view.
-    await app.page.locator('.tw-note__content .cm-content').evaluate((element, at) => {
+    await app.page.locator(NOTE_EDITOR).evaluate((element, at) => {
       const view = (element as any).cmTile.root.view;
       view.dispatch({ effects: view.constructor.scrollIntoView(at, { y: 'center' }) });
     }, `# 每周计划\n\n${filler}\n\n`.length);
@@ -248,7 +235,7 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     await editCell(app, '1:1');
     await app.page.keyboard.type('！');
     // Within the write delay the table leaves the drawn part of the note, taking its widget away.
-    await app.page.locator('.tw-note__content .cm-content').first().evaluate((element) => {
+    await app.page.locator(NOTE_EDITOR).first().evaluate((element) => {
       const view = (element as any).cmTile.root.view;
       view.dispatch({ effects: view.constructor.scrollIntoView(view.state.doc.length, { y: 'end' }) });
     });

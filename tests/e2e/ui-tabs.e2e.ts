@@ -1,24 +1,11 @@
-import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from './chromium';
+import type { Locator, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, eventually, fileText, noteFile, row, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
 
-let browser: Browser;
-const harness = testHosts(() => browser);
-
-beforeAll(async () => {
-  browser = await launchChromium();
-  await mkdir(screenshotDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
-
-afterEach(() => harness.cleanup());
+const harness = browserTestHosts();
 
 async function start(options: { colorScheme?: 'light' | 'dark'; width?: number } = {}): Promise<{ host: ServeHost; app: AppPage }> {
   const host = await harness.start();
@@ -75,7 +62,7 @@ async function pressAndMove(page: Page, target: Locator, dx: number, release = t
 
 /** The note editor's content inside `scope`. */
 function editorIn(scope: Page | Locator): Locator {
-  return scope.locator('.tw-note__content .cm-content').first();
+  return scope.locator(NOTE_EDITOR).first();
 }
 
 /** The whole text of the note editor inside `scope` (what goes to disk), or null before it shows. */

@@ -1,7 +1,7 @@
 // Confirming that a note or notebook goes to the trash.
 import { useEffect, useId, useRef } from 'react';
 import { t } from '../i18n';
-import { DialogBackdrop } from './DialogBackdrop';
+import { DialogBackdrop } from '../shell/DialogBackdrop';
 
 export interface DeleteDialogProps {
   kind: 'note' | 'notebook';

@@ -5,7 +5,7 @@ import { Icon } from '../shell/Icon';
 import { isPictureIcon, NOTE_ICON_FALLBACK, NOTEBOOK_ICON_FALLBACK, resolveLibraryIcon } from './icon-resolve';
 import { LIBRARY_ICONS, libraryIconLabel } from './library-icons';
 import { LibraryIcon } from './LibraryIcon';
-import { DialogBackdrop } from './DialogBackdrop';
+import { DialogBackdrop } from '../shell/DialogBackdrop';
 import { readIconFile } from './read-icon-file';
 
 /** The picture types an uploaded icon may have. */

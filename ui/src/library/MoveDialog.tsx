@@ -5,7 +5,7 @@ import { t } from '../i18n';
 import type { LibraryNotebook } from '../shell/commands';
 import { NOTEBOOK_ICON_FALLBACK } from './icon-resolve';
 import { LibraryIcon } from './LibraryIcon';
-import { DialogBackdrop } from './DialogBackdrop';
+import { DialogBackdrop } from '../shell/DialogBackdrop';
 import { notebookOutline } from './tree-rows';
 
 export interface MoveDialogProps {

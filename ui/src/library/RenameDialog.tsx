@@ -1,7 +1,7 @@
 // Renaming a note or notebook in a small form dialog.
 import { useEffect, useId, useRef, useState } from 'react';
 import { t } from '../i18n';
-import { DialogBackdrop } from './DialogBackdrop';
+import { DialogBackdrop } from '../shell/DialogBackdrop';
 
 export interface RenameDialogProps {
   kind: 'note' | 'notebook';

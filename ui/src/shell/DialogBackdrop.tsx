@@ -1,12 +1,12 @@
-// The layer under every dialog of the sidebar: dims the window, cancels on a press outside the
+// The layer under every modal dialog: dims the window, cancels on a press outside the
 // dialog or on Escape, and gives focus back when the dialog goes.
 import { useEffect, useRef, useState } from 'react';
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 
 export interface DialogBackdropProps {
-  /** `tw-dialog-backdrop` for small dialogs, `tw-modal` for the larger cards. */
-  className?: 'tw-dialog-backdrop' | 'tw-modal' | undefined;
+  /** `tw-dialog-backdrop` for small dialogs, `tw-modal` (with modifiers) for the larger cards. */
+  className?: string | undefined;
   onCancel: () => void;
   children: ReactNode;
 }
