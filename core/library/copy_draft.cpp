@@ -76,8 +76,9 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
   TWE_TRY(ensure_note_package(built));
   TWE_TRY(create_dir_all(draft.notebook));
   TWE_TRY(ensure_notebook_meta(draft.notebook));
+  // Read before the note arrives: an order that cannot be read stops the copy.
+  auto order = TWE_TRY(read_order_for_update(draft.notebook));
   TWE_TRY(base::rename_entry(built, draft.notebook / final_name));
-  OrderFile order = read_order(draft.notebook);
   append_order_item(order.notes, final_name);
   TWE_TRY(write_order(draft.notebook, order));
   return draft.notebook_text + "/" + final_name;
