@@ -1,5 +1,6 @@
 #include "core/library/copy_draft.h"
 
+#include "core/base/byte_budget.h"
 #include "core/base/files.h"
 #include "core/base/messages.h"
 #include "core/base/text.h"
@@ -13,7 +14,6 @@
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/transfer/markdown/image_localisation.h"
 
 #include <sys/stat.h>
 
@@ -52,7 +52,7 @@ struct Draft {
 base::Result<std::string> build_and_place(const fs::path& stage, const Draft& draft,
                                           std::string_view content,
                                           ImageLocaliser localise_images) {
-  if (content.size() > transfer::byte_budget) {
+  if (content.size() > base::byte_budget) {
     return base::fail(base::kOperationTooLarge);
   }
   std::error_code error;
