@@ -5,7 +5,6 @@
 #include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
-#include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
 #include "core/library/create_items.h"
 #include "core/library/leading_heading.h"
@@ -14,6 +13,7 @@
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
+#include "core/library/stage.h"
 
 #include <sys/stat.h>
 
@@ -23,23 +23,6 @@ namespace twe::library {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory removed with all its content when this goes out of scope.
-class Staging {
-public:
-  explicit Staging(fs::path path) : path_(std::move(path)) {}
-  ~Staging() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 struct Draft {
   fs::path package;  // the source note's package
@@ -98,11 +81,7 @@ base::Result<std::string> copy_note_draft(std::string_view path, std::string_vie
   const std::string notebook_text(path.substr(0, slash));
   auto notebook = TWE_TRY(notebook_path(notebook_text));
   auto support = TWE_TRY(app_support());
-  const fs::path stage_path = support / (".twe-copy-" + base::new_uuid());
-  if (::mkdir(stage_path.c_str(), 0777) != 0) {
-    return base::fail_last_os();
-  }
-  const Staging stage(stage_path);
+  const auto stage = TWE_TRY(Stage::create(support, ".twe-copy-"));
   const Draft draft{package, notebook, notebook_text, std::string(base::trim_white_space(title))};
   return build_and_place(stage.path(), draft, content, localise_images);
 }
