@@ -3,8 +3,8 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: setup ui build run serve test test-core test-ui test-e2e test-desktop test-asan bench fuzz \
-	format format-check
+.PHONY: setup ui build run serve deb test test-core test-ui test-e2e test-desktop test-package \
+	test-asan bench fuzz format format-check
 
 setup:
 	@bash scripts/setup
@@ -24,8 +24,12 @@ run: build
 serve: build
 	./$(BUILD)/tarnwick-serve
 
+# The Debian package, left in build/: tarnwick-editor_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
 test: build
-	$(MAKE) --no-print-directory format-check test-core test-ui test-e2e test-desktop
+	$(MAKE) --no-print-directory format-check test-core test-ui test-e2e test-desktop test-package
 
 # Every C++ source as the .clang-format file at the root wants it: `format`
 # rewrites them, `format-check` (part of `make test`) lists the ones that differ.
@@ -48,6 +52,12 @@ test-e2e:
 
 test-desktop:
 	bash tests/e2e/desktop-smoke.sh $(BUILD)
+
+# The package as a user's system sees it: unpacked into a scratch root, its
+# desktop entry, metainfo and dependencies checked, the program started.
+test-package:
+	cd $(BUILD) && cpack -G DEB >/dev/null
+	bash tests/e2e/package-install.sh $(BUILD)
 
 # The core suite, and the browser end-to-end tests against its host, built with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer in a build

@@ -2,12 +2,14 @@
 
 #include "core/base/error.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,12 @@ public:
 private:
   int fd_;
 };
+
+// An open directory stream, closed when the value goes.
+struct CloseDirectory {
+  void operator()(DIR* stream) const { ::closedir(stream); }
+};
+using DirectoryStream = std::unique_ptr<DIR, CloseDirectory>;
 
 // Whether a look at an entry goes through a symbolic link to what it names
 // (stat: a dangling link counts as missing) or stays at the link (lstat).

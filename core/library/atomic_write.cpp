@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/base/uuid.h"
+#include "core/library/stage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +67,11 @@ base::Status atomic_write(const fs::path& path, std::string_view bytes) {
       ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
   if (!file.valid()) {
     return fail_and_remove(temporary, errno);
+  }
+  // The owner's lock tells a start-up sweep that this file is no orphan. On
+  // a file system without flock the sweep cannot lock it either.
+  if (const int error = lock_owned(file.get()); error == EWOULDBLOCK) {
+    return fail_and_remove(temporary, error);
   }
   if (const int error = write_all(file.get(), bytes); error != 0) {
     return fail_and_remove(temporary, error);

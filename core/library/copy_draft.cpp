@@ -1,10 +1,10 @@
 #include "core/library/copy_draft.h"
 
+#include "core/base/byte_budget.h"
 #include "core/base/files.h"
 #include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
-#include "core/base/uuid.h"
 #include "core/library/atomic_write.h"
 #include "core/library/create_items.h"
 #include "core/library/leading_heading.h"
@@ -13,7 +13,7 @@
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/transfer/markdown/image_localisation.h"
+#include "core/library/stage.h"
 
 #include <sys/stat.h>
 
@@ -23,23 +23,6 @@ namespace twe::library {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory removed with all its content when this goes out of scope.
-class Staging {
-public:
-  explicit Staging(fs::path path) : path_(std::move(path)) {}
-  ~Staging() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 struct Draft {
   fs::path package;  // the source note's package
@@ -52,7 +35,7 @@ struct Draft {
 base::Result<std::string> build_and_place(const fs::path& stage, const Draft& draft,
                                           std::string_view content,
                                           ImageLocaliser localise_images) {
-  if (content.size() > transfer::byte_budget) {
+  if (content.size() > base::byte_budget) {
     return base::fail(base::kOperationTooLarge);
   }
   std::error_code error;
@@ -76,8 +59,9 @@ base::Result<std::string> build_and_place(const fs::path& stage, const Draft& dr
   TWE_TRY(ensure_note_package(built));
   TWE_TRY(create_dir_all(draft.notebook));
   TWE_TRY(ensure_notebook_meta(draft.notebook));
+  // Read before the note arrives: an order that cannot be read stops the copy.
+  auto order = TWE_TRY(read_order_for_update(draft.notebook));
   TWE_TRY(base::rename_entry(built, draft.notebook / final_name));
-  OrderFile order = read_order(draft.notebook);
   append_order_item(order.notes, final_name);
   TWE_TRY(write_order(draft.notebook, order));
   return draft.notebook_text + "/" + final_name;
@@ -97,11 +81,7 @@ base::Result<std::string> copy_note_draft(std::string_view path, std::string_vie
   const std::string notebook_text(path.substr(0, slash));
   auto notebook = TWE_TRY(notebook_path(notebook_text));
   auto support = TWE_TRY(app_support());
-  const fs::path stage_path = support / (".twe-copy-" + base::new_uuid());
-  if (::mkdir(stage_path.c_str(), 0777) != 0) {
-    return base::fail_last_os();
-  }
-  const Staging stage(stage_path);
+  const auto stage = TWE_TRY(Stage::create(support, ".twe-copy-"));
   const Draft draft{package, notebook, notebook_text, std::string(base::trim_white_space(title))};
   return build_and_place(stage.path(), draft, content, localise_images);
 }

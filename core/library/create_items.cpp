@@ -26,12 +26,6 @@ base::Result<std::string> chosen_name(const std::optional<std::string>& wanted,
   return name;
 }
 
-base::Status append_to_order(const fs::path& dir, const std::string& name, bool notebook) {
-  OrderFile order = read_order(dir);
-  append_order_item(notebook ? order.notebooks : order.notes, name);
-  return write_order(dir, order);
-}
-
 } // namespace
 
 base::Status ensure_notebook_meta(const fs::path& dir) {
@@ -49,12 +43,15 @@ base::Result<std::string> create_note(std::string_view notebook_path_text,
   auto dir = TWE_TRY(notebook_path(notebook_path_text));
   TWE_TRY(create_dir_all(dir));
   TWE_TRY(ensure_notebook_meta(dir));
+  // Read before anything is made: an order that cannot be read stops the operation.
+  auto order = TWE_TRY(read_order_for_update(dir));
   const std::string final_name = base::free_name(dir, name, base::Links::Follow);
   const fs::path package = dir / final_name;
   TWE_TRY(create_dir_all(package));
   TWE_TRY(atomic_write(note_markdown_path(package), "# " + final_name + "\n"));
   TWE_TRY(ensure_note_package(package));
-  TWE_TRY(append_to_order(dir, final_name, false));
+  append_order_item(order.notes, final_name);
+  TWE_TRY(write_order(dir, order));
   return std::string(notebook_path_text) + "/" + final_name;
 }
 
@@ -64,11 +61,13 @@ base::Result<std::string> create_notebook(const std::optional<std::string>& pref
   const bool nested = parent_path && !parent_path->empty();
   auto parent = TWE_TRY(nested ? notebook_path(*parent_path) : notebooks_root());
   TWE_TRY(create_dir_all(parent));
+  auto order = TWE_TRY(read_order_for_update(parent));
   const std::string final_name = base::free_name(parent, name, base::Links::Follow);
   const fs::path notebook = parent / final_name;
   TWE_TRY(create_dir_all(notebook));
   TWE_TRY(write_meta(notebook, NotebookMeta{}));
-  TWE_TRY(append_to_order(parent, final_name, true));
+  append_order_item(order.notebooks, final_name);
+  TWE_TRY(write_order(parent, order));
   return nested ? *parent_path + "/" + final_name : final_name;
 }
 

@@ -1,6 +1,8 @@
 #include "core/library/metadata.h"
 
+#include "core/base/files.h"
 #include "core/base/json.h"
+#include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/atomic_write.h"
@@ -35,33 +37,45 @@ constexpr std::array<std::string_view, 2> kOrderKeys{"notebooks", "notes"};
 constexpr std::array<std::string_view, 6> kTrashKeys{"id",    "kind",      "originalPath",
                                                      "title", "trashedAt", "createdAt"};
 
-// The whole regular file, or nothing when it cannot be opened or read. Opening
-// does not wait on a FIFO, and devices are refused: a listing must not hang.
-std::optional<std::string> read_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return std::nullopt;
+// The whole regular file; nothing when there is no entry at `path`, and the
+// system's error when there is one that cannot be read. Opening does not wait
+// on a FIFO, and a directory or device is refused: a listing must not hang.
+base::Result<std::optional<std::string>> read_existing_file(const fs::path& path) {
+  const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ENOENT) {
+      return std::nullopt;
+    }
+    return base::fail_last_os();
   }
   struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
+  if (::fstat(fd.get(), &status) != 0) {
+    return base::fail_last_os();
+  }
+  if (S_ISDIR(status.st_mode)) {
+    return base::fail_os(EISDIR);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return base::fail(base::kLinkOrSpecialFile);
   }
   std::string bytes;
   char buffer[4096];
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
     if (count > 0) {
       bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0) {
-      break;
+      return bytes;
     } else if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
+      return base::fail_last_os();
     }
   }
-  ::close(fd);
-  return bytes;
+}
+
+// The same where any failure counts as no file.
+std::optional<std::string> read_file(const fs::path& path) {
+  auto bytes = read_existing_file(path);
+  return bytes ? std::move(*bytes) : std::nullopt;
 }
 
 // The fields of a record, given either as an object (by key, unknown keys
@@ -193,6 +207,15 @@ bool parse_trash_fields(const Fields& fields, TrashMeta& out) {
          read_optional_time(fields.get(5), out.created_at);
 }
 
+// An order file's lists; both empty when the text is not a valid record.
+OrderFile parse_order(std::string_view text) {
+  const auto order =
+      parse_record<OrderFile>(text, kOrderKeys, [](const Fields& fields, OrderFile& out) {
+        return read_strings(fields.get(0), out.notebooks) && read_strings(fields.get(1), out.notes);
+      });
+  return order.value_or(OrderFile{});
+}
+
 Json optional_string_json(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
 }
@@ -237,11 +260,13 @@ base::Status write_note_meta(const fs::path& package, const NoteMeta& meta) {
 }
 
 OrderFile read_order(const fs::path& dir) {
-  const auto order = read_record<OrderFile>(
-      dir / kOrderFile, kOrderKeys, [](const Fields& fields, OrderFile& out) {
-        return read_strings(fields.get(0), out.notebooks) && read_strings(fields.get(1), out.notes);
-      });
-  return order.value_or(OrderFile{});
+  const auto text = read_file(dir / kOrderFile);
+  return text ? parse_order(*text) : OrderFile{};
+}
+
+base::Result<OrderFile> read_order_for_update(const fs::path& dir) {
+  const auto text = TWE_TRY(read_existing_file(dir / kOrderFile));
+  return text ? parse_order(*text) : OrderFile{};
 }
 
 base::Status write_order(const fs::path& dir, const OrderFile& order) {

@@ -50,6 +50,11 @@ base::Status write_meta(const std::filesystem::path& dir, const NotebookMeta& me
 NoteMeta read_note_meta(const std::filesystem::path& package);
 base::Status write_note_meta(const std::filesystem::path& package, const NoteMeta& meta);
 OrderFile read_order(const std::filesystem::path& dir);
+// The order file of `dir` for an operation that changes it and writes it
+// back: empty lists when it is missing or not a valid record (the write then
+// replaces it), but the system's error when it exists and cannot be read, so
+// that a passing read failure never overwrites the user's order.
+base::Result<OrderFile> read_order_for_update(const std::filesystem::path& dir);
 // Creates `dir` and its missing parents first.
 base::Status write_order(const std::filesystem::path& dir, const OrderFile& order);
 // The trash entry's record, or none when `meta.json` is missing or invalid.

@@ -52,6 +52,8 @@ base::Status rename_package(const fs::path& package, const std::string& old_name
   if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一笔记本下已存在同名笔记");
   }
+  // Read before anything moves: an order that cannot be read stops the rename.
+  auto order = TWE_TRY(read_order_for_update(parent));
   TWE_TRY(base::rename_entry(package, target));
   const fs::path old_markdown = target / markdown_name(old_name);
   const fs::path new_markdown = target / markdown_name(new_name);
@@ -63,7 +65,6 @@ base::Status rename_package(const fs::path& package, const std::string& old_name
     TWE_TRY(base::rename_entry(old_markdown, new_markdown));
   }
   sync_leading_heading(new_markdown, new_name);
-  OrderFile order = read_order(parent);
   rename_order_item(order.notes, old_name, new_name);
   return write_order(parent, order);
 }
@@ -146,8 +147,8 @@ base::Result<PathChange> rename_notebook(std::string_view path, std::string_view
   if (base::exists(target, base::Links::Follow)) {
     return base::fail("同一级别下已存在同名笔记本");
   }
+  auto order = TWE_TRY(read_order_for_update(parent));
   TWE_TRY(base::rename_entry(dir, target));
-  OrderFile order = read_order(parent);
   rename_order_item(order.notebooks, old_name, new_name);
   TWE_TRY(write_order(parent, order));
   return notebook_change(path, rewrite_note_path(path, new_name));
@@ -169,6 +170,15 @@ base::Result<PathChange> move_note(std::string_view path, std::string_view to_no
     if (!base::is_directory(dest, base::Links::Follow)) {
       return base::fail(base::kTargetNotebookNotFound);
     }
+    // Both orders are read before anything moves: one that cannot be read
+    // stops the move. A destination that is the source directory itself
+    // (named differently) shares its order.
+    const fs::path source = package.parent_path();
+    auto source_order = TWE_TRY(read_order_for_update(source));
+    std::optional<OrderFile> dest_order;
+    if (dest != source) {
+      dest_order = TWE_TRY(read_order_for_update(dest));
+    }
     const std::string final_name = base::free_name(dest, name, base::Links::Follow);
     const fs::path moved = dest / final_name;
     TWE_TRY(base::rename_entry(package, moved));
@@ -177,13 +187,11 @@ base::Result<PathChange> move_note(std::string_view path, std::string_view to_no
       TWE_TRY(base::rename_entry(moved / markdown_name(name), markdown));
       sync_leading_heading(markdown, final_name);
     }
-    const fs::path source = package.parent_path();
-    OrderFile source_order = read_order(source);
     remove_order_item(source_order.notes, name);
     TWE_TRY(write_order(source, source_order));
-    OrderFile dest_order = read_order(dest);
-    append_order_item(dest_order.notes, final_name);
-    TWE_TRY(write_order(dest, dest_order));
+    OrderFile& arrival = dest_order ? *dest_order : source_order;
+    append_order_item(arrival.notes, final_name);
+    TWE_TRY(write_order(dest, arrival));
     to = std::string(to_notebook_path) + "/" + final_name;
   }
   auto after = TWE_TRY(read_note(to));
@@ -221,14 +229,17 @@ base::Result<PathChange> move_notebook(std::string_view path,
     before_name = slash == std::string::npos ? *before_notebook_path
                                              : before_notebook_path->substr(slash + 1);
   }
+  const bool same_parent = dest == source;
+  auto source_order = TWE_TRY(read_order_for_update(source));
+  OrderFile dest_order;
+  if (!same_parent) {
+    dest_order = TWE_TRY(read_order_for_update(dest));
+  }
   const std::string final_name = arrival_name(dir, name, dest);
   if (dest / final_name != dir) {
     TWE_TRY(base::rename_entry(dir, dest / final_name));
   }
-  const bool same_parent = dest == source;
-  OrderFile source_order = read_order(source);
   remove_order_item(source_order.notebooks, name);
-  OrderFile dest_order = same_parent ? OrderFile{} : read_order(dest);
   OrderFile& arrival = same_parent ? source_order : dest_order;
   if (!same_parent) {
     remove_order_item(arrival.notebooks, final_name);

@@ -23,7 +23,7 @@ base::Status reorder_notes(std::string_view notebook_path_text,
   if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail(base::kNotebookNotFound);
   }
-  OrderFile order = read_order(dir);
+  auto order = TWE_TRY(read_order_for_update(dir));
   order.notes = ordered;
   return write_order(dir, order);
 }
@@ -36,7 +36,7 @@ base::Status reorder_notebooks(const std::optional<std::string>& parent_path,
   if (!base::is_directory(dir, base::Links::Follow)) {
     return base::fail("父目录不存在");
   }
-  OrderFile order = read_order(dir);
+  auto order = TWE_TRY(read_order_for_update(dir));
   order.notebooks = ordered;
   return write_order(dir, order);
 }

@@ -2,14 +2,13 @@
 
 #include "core/base/files.h"
 #include "core/base/try.h"
-#include "core/base/uuid.h"
 #include "core/library/paths.h"
 #include "core/library/sample_library.h"
+#include "core/library/stage.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace twe::library {
 namespace {
@@ -42,19 +41,15 @@ base::Status create_staged(const fs::path& target, const StageFill& fill) {
     return base::fail("无效笔记库位置");
   }
   TWE_TRY(create_dir_all(parent));
-  const fs::path stage = parent / (".twe-initialize-" + base::new_uuid());
-  if (::mkdir(stage.c_str(), 0777) != 0) {
+  // Removed on failure; after the rename there is nothing left to remove.
+  const auto stage = TWE_TRY(Stage::create(parent, ".twe-initialize-"));
+  if (fill) {
+    TWE_TRY(fill(stage.path()));
+  }
+  if (::rename(stage.path().c_str(), target.c_str()) != 0) {
     return base::fail_last_os();
   }
-  auto built = fill ? fill(stage) : base::Status{};
-  if (built && ::rename(stage.c_str(), target.c_str()) != 0) {
-    built = base::fail_last_os();
-  }
-  if (!built) {
-    std::error_code ignored;
-    fs::remove_all(stage, ignored);
-  }
-  return built;
+  return {};
 }
 
 base::Status ensure_roots() {

@@ -46,7 +46,7 @@ base::Result<fs::path> add_notebooks(const fs::path& root, std::string_view path
     const std::string name(path.substr(start, end - start));
     start = end + 1;
 
-    OrderFile order = read_order(current);
+    auto order = TWE_TRY(read_order_for_update(current));
     append_order_item(order.notebooks, name);
     TWE_TRY(write_order(current, order));
     current /= name;
@@ -63,7 +63,7 @@ base::Status add_note(const fs::path& notebook, const SampleNote& note) {
   const std::string text = normalise_line_ends(sample_file(note.text_file));
   TWE_TRY(atomic_write(package / (name + ".md"), text));
   TWE_TRY(ensure_note_package(package));
-  OrderFile order = read_order(notebook);
+  auto order = TWE_TRY(read_order_for_update(notebook));
   append_order_item(order.notes, name);
   TWE_TRY(write_order(notebook, order));
   if (!note.with_logo) {

@@ -9,6 +9,7 @@
 #include "core/library/metadata.h"
 #include "core/library/note_package.h"
 #include "core/library/paths.h"
+#include "core/library/remove_tree.h"
 #include "core/library/roots.h"
 #include "core/library/text_file.h"
 
@@ -35,14 +36,11 @@ std::unexpected<base::LibraryError> fail_code(const std::error_code& error) {
   return base::fail_os(error.value());
 }
 
-// Removes `path` with everything in it; a symbolic link is removed, never followed.
-base::Status remove_tree(const fs::path& path) {
-  std::error_code error;
-  fs::remove_all(path, error);
-  if (error) {
-    return fail_code(error);
-  }
-  return {};
+// Removes a trash entry: its payload first, so that an entry whose removal
+// fails part-way keeps its record, stays listed and can be deleted again.
+base::Status remove_entry(const fs::path& entry) {
+  TWE_TRY(remove_tree(entry / kPayload));
+  return remove_tree(entry);
 }
 
 // Moves `dir` into a new entry as its payload, then records where it came from.
@@ -172,7 +170,7 @@ base::Status permanently_delete_trash_item(std::string_view id) {
   if (!base::exists(entry, base::Links::Follow)) {
     return {};
   }
-  return remove_tree(entry);
+  return remove_entry(entry);
 }
 
 base::Status empty_trash() {
@@ -183,7 +181,7 @@ base::Status empty_trash() {
     if (!base::is_directory(entries->path(), base::Links::Follow)) {
       continue;
     }
-    TWE_TRY(remove_tree(entries->path()));
+    TWE_TRY(remove_entry(entries->path()));
   }
   if (error) {
     return fail_code(error);

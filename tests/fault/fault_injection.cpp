@@ -179,6 +179,18 @@ ssize_t write(int fd, const void* bytes, size_t count) {
   return next(fd, bytes, count);
 }
 
+// Reads count only on order files: their failure is the one that must stop
+// an operation, where every other reader of the library falls back or fails
+// through its open.
+ssize_t read(int fd, void* bytes, size_t count) {
+  static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+  if (twe::fault::state().armed.load(std::memory_order_acquire) &&
+      twe::fault::descriptor_path(fd).ends_with("/.order.json") &&
+      intercept("read", [&] { return twe::fault::descriptor_path(fd); }))
+    return twe::fault::failure();
+  return next(fd, bytes, count);
+}
+
 int fsync(int fd) {
   static const auto next = real<int (*)(int)>("fsync");
   if (intercept("fsync", [&] { return twe::fault::descriptor_path(fd); }))
@@ -217,6 +229,43 @@ int mkdir(const char* path, mode_t mode) {
   if (intercept("mkdir", [&] { return std::string(path); }))
     return twe::fault::failure();
   return next(path, mode);
+}
+
+int mkdirat(int directory, const char* path, mode_t mode) {
+  static const auto next = real<int (*)(int, const char*, mode_t)>("mkdirat");
+  if (intercept("mkdirat", [&] { return twe::fault::at_path(directory, path); }))
+    return twe::fault::failure();
+  return next(directory, path, mode);
+}
+
+int unlink(const char* path) {
+  static const auto next = real<int (*)(const char*)>("unlink");
+  if (intercept("unlink", [&] { return std::string(path); }))
+    return twe::fault::failure();
+  return next(path);
+}
+
+int unlinkat(int directory, const char* path, int flags) {
+  static const auto next = real<int (*)(int, const char*, int)>("unlinkat");
+  if (intercept("unlinkat", [&] { return twe::fault::at_path(directory, path); }))
+    return twe::fault::failure();
+  return next(directory, path, flags);
+}
+
+int rmdir(const char* path) {
+  static const auto next = real<int (*)(const char*)>("rmdir");
+  if (intercept("rmdir", [&] { return std::string(path); }))
+    return twe::fault::failure();
+  return next(path);
+}
+
+// std::filesystem::remove calls the C library's remove, whose own unlink and
+// rmdir stay inside the C library.
+int remove(const char* path) {
+  static const auto next = real<int (*)(const char*)>("remove");
+  if (intercept("remove", [&] { return std::string(path); }))
+    return twe::fault::failure();
+  return next(path);
 }
 
 } // extern "C"

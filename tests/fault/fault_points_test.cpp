@@ -1,3 +1,4 @@
+#include "core/library/orphans.h"
 #include "tests/core/fake_platform.h"
 #include "tests/core/library_fixture.h"
 #include "tests/core/temp_home.h"
@@ -35,6 +36,16 @@ const std::set<std::string> kNotLibrary = {(kSupport / ".twe-lock").string()};
 const std::string kPlanText = "# Plan\n\n![chart](assets/chart.png)\n\nFirst steps.\n";
 const std::string kPlanEdited = "# Plan\n\n![chart](assets/chart.png)\n\nFirst steps, then more.\n";
 const std::string kVersion = "v-20240102-030405-000.md";
+constexpr int kKeptVersions = 40;
+
+// The name of a version made on `day` of March 2023.
+std::string version_name(int day) {
+  std::string two = std::to_string(day);
+  if (two.size() < 2) {
+    two.insert(0, "0");
+  }
+  return "v-202303" + two + "-120000-000.md";
+}
 
 std::string pretty_order(const std::vector<std::string>& notebooks,
                          const std::vector<std::string>& notes) {
@@ -81,6 +92,12 @@ public:
     // Long past, so that the next save makes a new version.
     fs::last_write_time(version, fs::last_write_time(version) - std::chrono::hours(24));
     make_note(root / "Work/Ideas", "# Ideas\n\nMore of them.\n");
+    // A full history: the next save of Ideas prunes the oldest version.
+    for (int day = 1; day <= kKeptVersions; ++day) {
+      const fs::path older = root / "Work/Ideas/versions" / version_name(day);
+      write_bytes(older, "# Ideas\n\nDay " + std::to_string(day) + ".\n");
+      fs::last_write_time(older, fs::last_write_time(older) - std::chrono::hours(24));
+    }
     write_bytes(root / "Diary/.notebook.json", R"({"icon": "book", "colorHex": "#aa5500"})");
     write_bytes(root / "Diary/.order.json", pretty_order({}, {"Plan", "Old"}));
     make_note(root / "Diary/Plan", "# Plan\n\nA different plan.\n");
@@ -148,6 +165,9 @@ struct Case {
   // the end, so that a failure leaves everything as it was before (or, when
   // only the flush after the last rename failed, as it is after).
   bool whole = false;
+  // For operations too long to fail at every call: only every stride-th
+  // call fails, and every read of an order file.
+  std::size_t stride = 1;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -183,6 +203,12 @@ std::vector<Case> cases() {
                              fs::file_time_type::clock::now());
        }},
       {"save, white space only, no version", "write_note", save(kPlanText + "\n")},
+      {"save, oldest version pruned", "write_note",
+       [](const fs::path&, const Origin&) {
+         return Json{{"path", "Work/Ideas"},
+                     {"content", "# Ideas\n\nFewer of them.\n"},
+                     {"expectedContent", "# Ideas\n\nMore of them.\n"}};
+       }},
       {"create note", "create_note",
        [](const fs::path&, const Origin&) {
          return Json{{"notebookPath", "Work"}, {"title", "Idea"}};
@@ -231,6 +257,11 @@ std::vector<Case> cases() {
          return Json{{"id", origin.trash_id()}};
        },
        nullptr, [](const fs::path& home) { return !missing(home / kNotebooks / "Diary/Old"); }},
+      {"delete from trash", "permanently_delete_trash_item",
+       [](const fs::path&, const Origin& origin) {
+         return Json{{"id", origin.trash_id()}};
+       }},
+      {"empty trash", "empty_trash", [](const fs::path&, const Origin&) { return Json::object(); }},
       {"copy draft", "copy_note_draft",
        [](const fs::path&, const Origin&) {
          return Json{{"path", "Work/Plan"},
@@ -249,6 +280,10 @@ std::vector<Case> cases() {
        [](const fs::path& home) { return !missing(home / "out/library.twebackup"); }, "", true},
       {"restore backup", "transfer_library", transfer("restore", "saved.twebackup"), nullptr,
        nullptr, "", true},
+      // Built by the first command that needs the library once Notebooks is gone.
+      {"first-run sample library", "list_notebooks",
+       [](const fs::path&, const Origin&) { return Json::object(); },
+       [](const fs::path& home) { fs::remove_all(home / kNotebooks); }, nullptr, "", true, 16},
   };
 }
 
@@ -267,6 +302,10 @@ std::vector<fs::path> leftovers(const fs::path& home) {
   }
   return found;
 }
+
+// The calls that remove entries (and openat, with which the core opens the
+// directories it empties).
+const std::set<std::string> kRemovals = {"unlink", "unlinkat", "rmdir", "remove", "openat"};
 
 bool is_inside(const std::string& path, const std::string& directory) {
   return path == directory || path.starts_with(directory + "/");
@@ -336,25 +375,30 @@ protected:
       return normalise_(path.lexically_relative(home.home()).string());
     };
 
-    // The order file's reader never fails: when it cannot open the file it
-    // gives empty lists, and the operation writes them back with its change.
-    std::set<std::string> rebuilt;
-    if (report.failed.function == "open" && report.failed.target.ends_with("/.order.json")) {
-      rebuilt.insert(relative(report.failed.target));
-    }
-    // Removing a stage is the one step whose failure is ignored and leaves
-    // the staging entry behind: the fault hit the removal itself (libstdc++'s
-    // remove_all is the only caller of openat).
+    // Removals whose failure an operation ignores: a stage's (which leaves
+    // the staging entry behind, for the next start to sweep) and an old
+    // version's (which the next save prunes).
+    const bool removal = kRemovals.contains(report.failed.function);
     std::vector<std::string> ignored;
+    if (removal && answer) {
+      ignored.push_back(relative(report.failed.target));
+    }
     for (const fs::path& leftover : leftovers(home.home())) {
-      if (report.failed.function == "openat" && is_inside(report.failed.target, leftover)) {
+      if (removal && is_inside(report.failed.target, leftover)) {
         ignored.push_back(relative(leftover));
       } else {
         problems.push_back("left behind: " + relative(leftover));
       }
     }
+    // The next start's sweep takes every leftover inside the library.
+    library::sweep_orphans();
+    for (const fs::path& leftover : leftovers(home.home())) {
+      if (is_inside(leftover, home.home() / kSupport)) {
+        problems.push_back("the start-up sweep left " + relative(leftover));
+      }
+    }
     const Tree faulted = tree(home.home());
-    for (std::string& problem : unexplained(before_, after_, faulted, rebuilt)) {
+    for (std::string& problem : unexplained(before_, after_, faulted)) {
       problems.push_back(std::move(problem));
     }
 
@@ -363,7 +407,7 @@ protected:
     }
     if (answer) {
       ++tally.answered;
-      for (std::string& problem : incomplete(faulted, rebuilt, ignored)) {
+      for (std::string& problem : incomplete(faulted, ignored)) {
         problems.push_back(std::move(problem));
       }
     } else if (const shell::Response again = call(home.home()); again) {
@@ -389,14 +433,11 @@ protected:
 
   // What a successful answer left unlike the undisturbed run, beyond the
   // steps whose failure the operation ignores.
-  std::vector<std::string> incomplete(const Tree& faulted, const std::set<std::string>& rebuilt,
+  std::vector<std::string> incomplete(const Tree& faulted,
                                       const std::vector<std::string>& ignored) const {
     const std::string retitled =
         GetParam().retitled.empty() ? "" : normalise_((kNotebooks / GetParam().retitled).string());
     const auto excused = [&](const std::string& path) {
-      if (rebuilt.contains(path)) {
-        return true;
-      }
       for (const std::string& leftover : ignored) {
         if (is_inside(path, leftover)) {
           return true;
@@ -451,7 +492,11 @@ TEST_P(FaultPoints, EveryCallFailingLeavesWholeFilesAndAUsableLibrary) {
   ASSERT_GT(reference.calls, 0u);
 
   Tally tally;
+  const std::size_t stride = GetParam().stride;
   for (std::size_t n = 1; n <= reference.calls; ++n) {
+    if ((n - 1) % stride != 0 && reference.trace.at(n - 1).function != "read") {
+      continue;
+    }
     for (const int error : {ENOSPC, EIO}) {
       ++tally.injected;
       std::vector<std::string> problems = run_with_fault(n, error, tally);
@@ -476,8 +521,11 @@ TEST_P(FaultPoints, EveryCallFailingLeavesWholeFilesAndAUsableLibrary) {
     calls += (calls.empty() ? "" : ", ") + function + " " + std::to_string(count);
   }
   std::cout << "[fault points] " << GetParam().name << ": " << reference.calls << " calls ("
-            << calls << ") x ENOSPC, EIO = " << tally.injected << " injected, " << tally.passed
-            << " passed; " << tally.answered << " answered ok, " << tally.retried
+            << calls << ")"
+            << (stride > 1 ? ", every " + std::to_string(stride) + "th and every order-file read,"
+                           : "")
+            << " x ENOSPC, EIO = " << tally.injected << " injected, " << tally.passed << " passed; "
+            << tally.answered << " answered ok, " << tally.retried
             << " failed and succeeded when run again, " << tally.applied
             << " failed after their main step\n";
   RecordProperty("fault_points_injected", static_cast<int>(tally.injected));

@@ -2,8 +2,6 @@
 
 #include "tests/core/library_fixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <stdexcept>
 #include <string_view>
@@ -70,52 +68,6 @@ template <class Found> void scan(std::string_view text, Found found) {
     }
     at += length == 0 ? 1 : length;
   }
-}
-
-struct Order {
-  std::set<std::string> names;
-  bool valid = false;
-};
-
-Order read_order_record(const std::string& text) {
-  const auto value = nlohmann::json::parse(text, nullptr, false);
-  Order order;
-  if (!value.is_object()) {
-    return order;
-  }
-  for (const char* key : {"notebooks", "notes"}) {
-    const auto list = value.find(key);
-    if (list == value.end() || !list->is_array()) {
-      return order;
-    }
-    for (const auto& name : *list) {
-      if (!name.is_string()) {
-        return order;
-      }
-      order.names.insert(name.get<std::string>());
-    }
-  }
-  order.valid = true;
-  return order;
-}
-
-// Whether `content` is a record that lists only names `known` lists.
-bool is_rebuilt_record(const std::string& content, const std::vector<const std::string*>& known) {
-  const Order order = read_order_record(content);
-  if (!order.valid) {
-    return false;
-  }
-  std::set<std::string> allowed;
-  for (const std::string* text : known) {
-    const Order listed = read_order_record(*text);
-    allowed.insert(listed.names.begin(), listed.names.end());
-  }
-  for (const std::string& name : order.names) {
-    if (!allowed.contains(name)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::set<std::string> file_contents(const Tree& tree) {
@@ -215,8 +167,7 @@ void copy_tree(const fs::path& from, const fs::path& to, const std::set<std::str
   }
 }
 
-std::vector<std::string> unexplained(const Tree& before, const Tree& after, const Tree& faulted,
-                                     const std::set<std::string>& rebuilt) {
+std::vector<std::string> unexplained(const Tree& before, const Tree& after, const Tree& faulted) {
   std::vector<std::string> problems;
   const std::set<std::string> before_contents = file_contents(before);
   const std::set<std::string> after_contents = file_contents(after);
@@ -227,15 +178,6 @@ std::vector<std::string> unexplained(const Tree& before, const Tree& after, cons
     const std::string* old_content = find(before, path);
     const std::string* new_content = find(after, path);
     if ((old_content && content == *old_content) || (new_content && content == *new_content)) {
-      continue;
-    }
-    std::vector<const std::string*> known;
-    for (const std::string* text : {old_content, new_content}) {
-      if (text) {
-        known.push_back(text);
-      }
-    }
-    if (rebuilt.contains(path) && is_rebuilt_record(content, known)) {
       continue;
     }
     const bool stays = old_content && new_content;

@@ -44,10 +44,7 @@ void copy_tree(const std::filesystem::path& from, const std::filesystem::path& t
 // both trees hold must have one of their two contents; any other file must
 // hold some whole content of either tree (files move, and steps after the
 // fault may not have run); content that both trees keep must still be
-// somewhere. `rebuilt` names files whose reader may have fallen back to the
-// default record: each may instead hold a record listing only names that the
-// after-tree lists at that path.
-std::vector<std::string> unexplained(const Tree& before, const Tree& after, const Tree& faulted,
-                                     const std::set<std::string>& rebuilt);
+// somewhere.
+std::vector<std::string> unexplained(const Tree& before, const Tree& after, const Tree& faulted);
 
 } // namespace twe::test

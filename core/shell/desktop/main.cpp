@@ -98,6 +98,11 @@ int run() {
                  error ? error->message : "cannot open the display");
     return 1;
   }
+  // Both parts of the windows' WM_CLASS are the application id (as is the
+  // Wayland app id), which the desktop entry names as its StartupWMClass.
+  // Initialising GTK sets the class part from the program name, so this
+  // comes after it.
+  gdk_set_program_class(kApplicationId);
 
   g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   App app;

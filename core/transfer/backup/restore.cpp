@@ -4,6 +4,7 @@
 #include "core/base/time_format.h"
 #include "core/base/try.h"
 #include "core/library/paths.h"
+#include "core/library/remove_tree.h"
 #include "core/transfer/backup/restore_trash.h"
 #include "core/transfer/backup/staged_backup.h"
 #include "core/transfer/backup/staged_files.h"
@@ -12,17 +13,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <system_error>
 
 namespace twe::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-
-void remove_ignoring_failure(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
 
 // Moves the restored notebooks and trash items into the library, all or none.
 base::Status publish(const fs::path& notebooks, const fs::path& group_directory,
@@ -44,7 +39,7 @@ base::Status publish(const fs::path& notebooks, const fs::path& group_directory,
   }
   if (!outcome) {
     for (auto at = published.rbegin(); at != published.rend(); ++at) {
-      remove_ignoring_failure(**at);
+      (void)library::remove_tree(**at);
     }
   }
   return outcome;

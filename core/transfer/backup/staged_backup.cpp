@@ -65,7 +65,7 @@ base::Status StagedBackup::ensure_stage() {
   const auto support = TWE_TRY(library::app_support());
   made_ = missing_directories(support);
   TWE_TRY(library::create_dir_all(support));
-  auto stage = TWE_TRY(Stage::create(support, ".twe-stage-"));
+  auto stage = TWE_TRY(library::Stage::create(support, ".twe-stage-"));
   stage_.emplace(std::move(stage));
   entries_.emplace(stage_->path());
   return {};

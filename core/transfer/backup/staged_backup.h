@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/error.h"
+#include "core/library/stage.h"
 #include "core/transfer/backup/restore_entries.h"
-#include "core/transfer/backup/stage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +35,7 @@ public:
 private:
   base::Status ensure_stage();
 
-  std::optional<Stage> stage_;
+  std::optional<library::Stage> stage_;
   std::optional<RestoreEntries> entries_;
   // Directories made only to hold the stage, innermost first.
   std::vector<std::filesystem::path> made_;

@@ -4,8 +4,8 @@
 #include "core/base/text.h"
 #include "core/base/try.h"
 #include "core/library/paths.h"
+#include "core/library/stage.h"
 #include "core/transfer/backup/safe_relative.h"
-#include "core/transfer/backup/stage.h"
 #include "core/transfer/backup/staged_files.h"
 #include "core/transfer/export/external_destination.h"
 #include "core/transfer/markdown/image_localisation.h"
@@ -54,7 +54,7 @@ base::Result<TransferResult> export_note(std::string_view destination, std::stri
   const std::string text_name = base::utf8_lossy(name.native()) + ".md";
   TWE_TRY(check_note(package, package / text_name));
   const auto target = TWE_TRY(external_destination(destination));
-  auto stage = TWE_TRY(Stage::create(target.parent_path(), ".twe-export-"));
+  auto stage = TWE_TRY(library::Stage::create(target.parent_path(), ".twe-export-"));
   std::uint64_t total = 0;
   TWE_TRY(copy_tree(package / text_name, stage.path() / text_name, total));
   struct stat status;

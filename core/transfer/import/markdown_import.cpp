@@ -6,7 +6,7 @@
 #include "core/base/try.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
-#include "core/transfer/backup/stage.h"
+#include "core/library/stage.h"
 #include "core/transfer/backup/staged_files.h"
 #include "core/transfer/import/import_list.h"
 #include "core/transfer/import/import_reader.h"
@@ -160,7 +160,7 @@ base::Result<TransferResult> import_markdown(const std::vector<std::string>& cho
                                              std::string_view target_notebook_path) {
   const auto target = TWE_TRY(library::notebook_path(target_notebook_path));
   TWE_TRY(check_target(target));
-  auto stage = TWE_TRY(Stage::create_in_library());
+  auto stage = TWE_TRY(library::Stage::create_in_library());
   std::vector<ImportItem> list;
   for (const std::string& path : chosen) {
     TWE_TRY(collect_chosen(path, list));

@@ -4,13 +4,13 @@
 #include "core/base/messages.h"
 #include "core/base/text.h"
 #include "core/base/try.h"
+#include "core/library/remove_tree.h"
 #include "core/transfer/backup/staged_files.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 
 namespace twe::transfer {
 namespace {
@@ -77,8 +77,7 @@ base::Status publish(const fs::path& staged, const fs::path& destination, Publis
 
 void roll_back(const Published& published) {
   for (auto entry = published.entries.rbegin(); entry != published.entries.rend(); ++entry) {
-    std::error_code ignored;
-    fs::remove_all(*entry, ignored);
+    (void)library::remove_tree(*entry);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/byte_budget.h"
 #include "core/base/error.h"
 #include "core/transfer/markdown/markdown_images.h"
 
@@ -13,8 +14,7 @@
 
 namespace twe::transfer {
 
-// What one transfer operation or one copied draft may handle: 256 MiB.
-inline constexpr std::uint64_t byte_budget = 268435456;
+using base::byte_budget;
 
 // How copied files are written: each durably with atomic_write, or, inside a
 // stage that is flushed as a whole before it is published, in place without a
