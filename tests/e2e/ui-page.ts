@@ -146,9 +146,9 @@ export function testHosts(browser: () => Browser) {
  * The hosts and pages of one test file, with one Chromium for all its tests: hosts and pages are
  * closed after each test, the browser after the last.
  */
-export function browserTestHosts(): ReturnType<typeof testHosts> {
+export function browserTestHosts(): ReturnType<typeof testHosts> & { browser(): Browser } {
   let browser: Browser | undefined;
-  const hosts = testHosts(() => browser!);
+  const hosts = { ...testHosts(() => browser!), browser: () => browser! };
   beforeAll(async () => {
     browser = await launchChromium();
     await mkdir(screenshotDir, { recursive: true });

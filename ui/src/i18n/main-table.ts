@@ -383,6 +383,7 @@ export const MAIN_TABLE = {
   '删除的笔记与笔记本会出现在这里。': 'Deleted notes and notebooks will appear here.',
   '恢复': 'Restore',
   '彻底删除？': 'Delete permanently?',
+  '彻底删除': 'Delete permanently',
   '当前 WebView2 不支持 PDF 导出，请更新 Microsoft Edge WebView2 Runtime': 'This WebView2 runtime does not support PDF export. Update Microsoft Edge WebView2 Runtime.',
   'PDF 导出目前支持 macOS 和 Windows': 'PDF export is currently available on macOS and Windows.',
   '另一个窗口正在导出 PDF，请稍后重试': 'Another window is exporting a PDF. Please try again shortly.',

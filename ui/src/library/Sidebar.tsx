@@ -11,11 +11,11 @@ import type { MenuItem } from '../shell/ContextMenu';
 import { Icon } from '../shell/Icon';
 import { lastSegment, pageKey } from '../shell/page';
 import type { Page } from '../shell/page';
+import { useTransferRunner } from '../views';
 import { DeleteDialog } from './DeleteDialog';
 import { IconPicker } from './IconPicker';
 import { applyDrop, ignoreFailure, moveNotebookBy } from './library-actions';
 import { noteMenuItems, notebookMenuItems } from './library-menus';
-import type { ImportKind } from './library-menus';
 import { MoveDialog } from './MoveDialog';
 import { NotebookTree } from './NotebookTree';
 import type { RenameRequest } from './NotebookTree';
@@ -45,10 +45,6 @@ export interface SidebarBrand {
 }
 
 export interface SidebarProps {
-  /** Runs an import of Markdown into the notebook at `notebookPath`. */
-  onImport?: ((kind: ImportKind, notebookPath: string) => void) | undefined;
-  /** The import status; nothing is shown without one, and the import entries are disabled while busy. */
-  transfer?: SidebarTransferStatus | null | undefined;
   brand?: SidebarBrand | undefined;
   /** The window's own buttons in the top strip; by default an empty placeholder, as system-decorated windows need. */
   windowControls?: ReactNode;
@@ -68,8 +64,6 @@ interface OpenMenu {
 
 const DEFAULT_BRAND: SidebarBrand = { name: 'TarnwickEditor', logo: builtInLogo };
 
-function noImport(): void {}
-
 const app = appStore.getState;
 
 function selectPage(page: Page): void {
@@ -77,12 +71,14 @@ function selectPage(page: Page): void {
 }
 
 /** The whole sidebar, collapsed to a rail or expanded to the store's width. */
-export function Sidebar({ onImport = noImport, transfer = null, brand = DEFAULT_BRAND, windowControls }: SidebarProps) {
+export function Sidebar({ brand = DEFAULT_BRAND, windowControls }: SidebarProps) {
   const collapsed = useApp((state) => state.sidebarCollapsed);
   const width = useApp((state) => state.sidebarWidth);
   const selectedKey = useApp((state) => pageKey(state.selected));
   const trashCount = useApp((state) => state.trashCount);
   const notebooks = useApp((state) => state.notebooks);
+  // Imports from the notebook menus run here, and their status shows in the footer.
+  const transfer = useTransferRunner();
 
   const scrollRef = useRef<HTMLDivElement>(null);
   const [menu, setMenu] = useState<OpenMenu | null>(null);
@@ -107,11 +103,11 @@ export function Sidebar({ onImport = noImport, transfer = null, brand = DEFAULT_
       isTopLevel: notebook.parentPath === null,
       isFirstSibling: index <= 0,
       isLastSibling: index < 0 || index === siblings.length - 1,
-      transferBusy: transfer?.busy ?? false,
+      transferBusy: transfer.busy,
     };
     const items = notebookMenuItems(state, {
       newNote: () => app().createNoteInNotebook(notebook.id).then(renameCreated('note'), ignoreFailure),
-      importMarkdown: (kind) => onImport(kind, notebook.id),
+      importMarkdown: (kind) => transfer.run(kind, { notebookPath: notebook.id }),
       newFolder: () => app().createChildNotebook(notebook.id).then(renameCreated('notebook'), ignoreFailure),
       rename: () => rename({ kind: 'notebook', path: notebook.id, name: notebook.name }),
       moveUp: () => void moveNotebookBy(notebook, -1),
@@ -258,7 +254,7 @@ export function Sidebar({ onImport = noImport, transfer = null, brand = DEFAULT_
       </div>
 
       <div className={collapsed ? 'tw-sidebar__footer is-collapsed' : 'tw-sidebar__footer'}>
-        {!collapsed && transfer ? <TransferLine status={transfer} /> : null}
+        {!collapsed ? <TransferLine status={transfer} /> : null}
         <SidebarRow
           title={collapsed ? undefined : t('回收站')}
           label={t('回收站')}

@@ -10,6 +10,7 @@ import { ContextMenu, type MenuItem } from '../shell/ContextMenu';
 import { Icon } from '../shell/Icon';
 import { localStorageOrNull } from '../shell/local-storage';
 import { lastSegment } from '../shell/page';
+import { exportMenuItem, NoteTransferLine, useTransferRunner, VersionHistoryPanel } from '../views';
 import { clockTime } from './clock';
 import { FormatToolbar } from './FormatToolbar';
 import { editorMenuItems, outlineMenuItems, pageMenuItems } from './note-menus';
@@ -83,6 +84,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
   const active = loaded && (detached || notePath === path);
   useSearchReveal(editor, path, text, active);
 
+  const transfer = useTransferRunner();
   const { mode, historyOpen } = current;
   const reading = mode === 'reading';
   const toolbarShown = toolbarOpen && !reading;
@@ -128,7 +130,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
   const menuState = { mode, outlineOpen, historyOpen };
   let menuItems: MenuItem[] = [];
   if (current.menu?.kind === 'page') {
-    menuItems = pageMenuItems(menuState, viewActions);
+    menuItems = [exportMenuItem(transfer, path), { id: 'sep-export', label: '', separator: true }, ...pageMenuItems(menuState, viewActions)];
   } else if (current.menu?.kind === 'editor') {
     menuItems = editorMenuItems(current.menu.selectedText, menuState, {
       ...viewActions,
@@ -177,6 +179,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
               <div className="tw-md-tb__trail">{trailing}</div>
             </div>
           )}
+          <NoteTransferLine transfer={transfer} />
           <div className="tw-note__body">
             {outlineOpen && (
               <NoteOutline
@@ -226,6 +229,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
                 />
               )}
             </div>
+            {historyOpen && path !== null && <VersionHistoryPanel notePath={path} onRestore={binding.onEdit} onClose={toggleHistory} />}
           </div>
         </section>
       </div>

@@ -1,21 +1,18 @@
 import { useCallback, useState } from 'react';
 import { t, translateError } from '../i18n';
+import { useTransferRunner } from '../views';
 import { AppearanceSection } from './AppearanceSection';
 import { BrandSection } from './BrandSection';
 import { EditorSection } from './EditorSection';
 import { LanguageSection } from './LanguageSection';
 import { SystemSection } from './SystemSection';
-import { type SettingsTransfer, TransferSection } from './TransferSection';
+import { TransferSection } from './TransferSection';
 import { usePreferences } from './use-preferences';
 
-export interface SettingsPageProps {
-  /** The transfer runner for backup and restore; without it those buttons are left out. */
-  transfer?: SettingsTransfer | undefined;
-}
-
 /** The settings page: language, workspace identity, appearance, editor, system, backup. */
-export function SettingsPage({ transfer }: SettingsPageProps) {
+export function SettingsPage() {
   const prefs = usePreferences();
+  const transfer = useTransferRunner();
   const [error, setError] = useState<string | null>(null);
   const attempt = useCallback((change: () => void) => {
     try {

@@ -2,7 +2,7 @@
 // follow, and the start-up step that applies the appearance before the first render.
 export type { Appearance, EditorTheme } from './prefs';
 export type { Brand } from './brand';
-export { SettingsPage, type SettingsPageProps } from './SettingsPage';
+export { SettingsPage } from './SettingsPage';
 export type { SettingsTransfer } from './TransferSection';
 export { logoSource, useBrand, useSidebarBrand } from './use-brand';
 export { type EditorPrefs, useEditorPrefs } from './use-editor-prefs';

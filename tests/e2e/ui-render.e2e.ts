@@ -1,0 +1,183 @@
+import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from './chromium';
+import { repoRoot, type ServeHost } from './serve-host';
+import { type AppPage, eventually, noteFile, screenshotDir, testHosts } from './ui-page';
+
+let browser: Browser;
+const harness = testHosts(() => browser);
+
+beforeAll(async () => {
+  browser = await launchChromium();
+  await mkdir(screenshotDir, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(() => harness.cleanup());
+
+const NOTE = '开始使用/图片、公式与资料';
+const CODE = '\n## 代码\n\n```python\ndef area(r):\n    return 3.14 * r ** 2  # 面积\n```\n';
+
+type Look = { scheme: 'light' | 'dark'; language: 'zh-CN' | 'en'; width: number };
+
+const STATUS = { 'zh-CN': '正在生成 PDF…', en: 'Generating PDF…' } as const;
+
+/** What the page's print stub saw of the staged document when the print dialog was asked for. */
+interface Printed {
+  ready: boolean;
+  printing: boolean;
+  title: string;
+  status: string | null;
+  formulas: number;
+  formulaErrors: number;
+  keywords: number;
+  keywordColor: string | null;
+  pictures: { alt: string; complete: boolean; naturalWidth: number; frameWidth: string; frameHeight: number; pictureHeight: string }[];
+  callout: { background: string; icon: boolean } | null;
+  documentColor: string;
+  documentBackground: string;
+}
+
+// `window.print` is replaced before the page loads: it records the staged document and waits for
+// the test to end the print dialog (`__tweEndPrint`), which fires `afterprint` as browsers do.
+function recordPrints(): void {
+  const win = window as unknown as { __twePrints: Printed[]; __tweEndPrint: () => void };
+  win.__twePrints = [];
+  win.__tweEndPrint = () => window.dispatchEvent(new Event('afterprint'));
+  window.print = () => {
+    const doc = document.querySelector<HTMLElement>('body > .twe-pdf-host > .twe-pdf-document');
+    const keyword = doc?.querySelector('.tw-md-codeblock .tok-keyword');
+    const callout = doc?.querySelector<HTMLElement>('.tw-md-callout');
+    win.__twePrints.push({
+      ready: doc?.classList.contains('twe-pdf-ready') ?? false,
+      printing: document.body.classList.contains('twe-printing'),
+      title: document.title,
+      status: document.querySelector('.twe-pdf-status[role="status"]')?.textContent ?? null,
+      formulas: doc?.querySelectorAll('.tw-md-math-block .katex-display, .tw-md-math-inline .katex').length ?? 0,
+      formulaErrors: doc?.querySelectorAll('.katex-error').length ?? 0,
+      keywords: doc?.querySelectorAll('.tw-md-codeblock .tok-keyword').length ?? 0,
+      keywordColor: keyword ? getComputedStyle(keyword).color : null,
+      pictures: Array.from(doc?.querySelectorAll('img') ?? [], (img) => ({
+        alt: img.alt,
+        complete: img.complete,
+        naturalWidth: img.naturalWidth,
+        frameWidth: img.parentElement?.style.width ?? '',
+        frameHeight: Math.round(img.parentElement?.getBoundingClientRect().height ?? 0),
+        pictureHeight: img.style.height,
+      })),
+      callout: callout ? { background: getComputedStyle(callout).backgroundColor, icon: callout.querySelector('.tw-md-callout__icon svg') !== null } : null,
+      documentColor: doc ? getComputedStyle(doc).color : '',
+      documentBackground: doc ? getComputedStyle(doc).backgroundColor : '',
+    });
+  };
+}
+
+/** A page of the host in its own context, in the look's scheme, language and width. */
+async function open(host: ServeHost, look: Look): Promise<AppPage> {
+  const context = await browser.newContext({ viewport: { width: look.width, height: 800 }, colorScheme: look.scheme, locale: look.language });
+  await context.addInitScript((language) => window.localStorage.setItem('tarnwick-editor.language', language), look.language);
+  await context.addInitScript(recordPrints);
+  context.setDefaultTimeout(15_000);
+  return harness.open(host, { context });
+}
+
+function prints(page: Page): Promise<Printed[]> {
+  return page.evaluate(() => (window as unknown as { __twePrints: Printed[] }).__twePrints);
+}
+
+/**
+ * Starts the export the transfer runner starts, from the export module the host serves (the
+ * browser host has no destination: it prints). Resolves to null, or to the failure's message.
+ */
+async function exportNote(page: Page): Promise<string | null> {
+  const chunk = (await readdir(path.join(repoRoot, 'ui', 'dist', 'assets'))).find((name) => /^pdf-export-.*\.js$/.test(name));
+  // A script text: the test runner would rewrite an `import()` written in a function.
+  return page.evaluate(`(async () => {
+    const { exportNotePdf } = await import(new URL(${JSON.stringify(`./assets/${chunk}`)}, location.href).href);
+    try {
+      await exportNotePdf(${JSON.stringify(NOTE)}, null);
+      return null;
+    } catch (error) {
+      return error instanceof Error ? error.message : String(error);
+    }
+  })()`);
+}
+
+function shot(name: string, look: Look): string {
+  return path.join(screenshotDir, `render-${name}-${look.scheme}-${look.language}-${look.width}.png`);
+}
+
+describe('PDF export in the browser host', () => {
+  it.each<Look>([
+    { scheme: 'light', language: 'zh-CN', width: 1280 },
+    { scheme: 'dark', language: 'en', width: 760 },
+  ])('prints the staged note with formulas, coloured code and its cropped picture, one export at a time ($scheme, $language)', async (look) => {
+    const host = await harness.start();
+    const file = noteFile(host, NOTE);
+    // The square logo cropped to its top half: a frame twice as wide as high.
+    const sample = (await readFile(file, 'utf8')).replace('|96](', '|96|crop=0,0,1,0.5](');
+    await writeFile(file, sample + CODE);
+    const { page, problems } = await open(host, look);
+    const title = await page.title();
+    const outcome = exportNote(page);
+
+    await eventually(async () => (await prints(page)).length === 1, 20_000, 'the print dialog on the staged document');
+    const [printed] = await prints(page);
+    expect(printed).toMatchObject({
+      ready: true,
+      printing: true,
+      title: '图片、公式与资料',
+      status: STATUS[look.language],
+      formulaErrors: 0,
+      // The printed document stays light in a dark window, code colours included.
+      keywordColor: 'rgb(207, 34, 46)',
+      callout: { background: 'rgb(230, 252, 245)', icon: true },
+      documentColor: 'rgb(32, 33, 36)',
+      documentBackground: 'rgb(255, 255, 255)',
+    });
+    // Two display formulas and two inline ones; `def` and `return` are keywords.
+    expect(printed!.formulas).toBe(4);
+    expect(printed!.keywords).toBe(2);
+    expect(printed!.pictures).toEqual([
+      { alt: 'TarnwickEditor 标识', complete: true, naturalWidth: 1024, frameWidth: '96px', frameHeight: 48, pictureHeight: '200%' },
+    ]);
+
+    // The window shows the status over everything while the dialog is open; print shows only the document.
+    await page.screenshot({ path: shot('staging', look) });
+    await page.emulateMedia({ media: 'print' });
+    expect(await page.locator('.tw-shell').isVisible()).toBe(false);
+    expect(await page.locator('.twe-pdf-status').isVisible()).toBe(false);
+    await page.screenshot({ path: shot('print', look), fullPage: true });
+    await page.emulateMedia({ media: 'screen' });
+
+    // While the dialog is open a second export is refused, and the first is left as it is.
+    expect(await exportNote(page)).toBe('正在导出 PDF，请稍候');
+    expect(await page.locator('.twe-pdf-host > .twe-pdf-ready').count()).toBe(1);
+
+    await page.evaluate(() => (window as unknown as { __tweEndPrint: () => void }).__tweEndPrint());
+    expect(await outcome).toBeNull();
+    expect(await page.locator('.twe-pdf-host').count()).toBe(0);
+    expect(await page.evaluate(() => document.body.classList.contains('twe-printing'))).toBe(false);
+    expect(await page.title()).toBe(title);
+    expect(problems).toEqual([]);
+  });
+
+  it('refuses a note whose picture is missing, naming it, and restores the window without printing', async () => {
+    const look: Look = { scheme: 'light', language: 'zh-CN', width: 1280 };
+    const host = await harness.start();
+    await writeFile(noteFile(host, NOTE), '# 图片、公式与资料\n\n![缺失的图|120](assets/nope.png)\n');
+    // The host answers the missing picture with 404, which the page logs: its problems are not checked here.
+    const { page } = await open(host, look);
+
+    expect(await exportNote(page)).toBe('图片无法加载，未生成 PDF：缺失的图');
+    expect(await prints(page)).toEqual([]);
+    expect(await page.locator('.twe-pdf-host').count()).toBe(0);
+    expect(await page.evaluate(() => document.body.classList.contains('twe-printing'))).toBe(false);
+    await page.screenshot({ path: shot('missing-image', look) });
+  });
+});
