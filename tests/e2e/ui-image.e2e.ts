@@ -132,6 +132,8 @@ async function openInsertDialog(page: Page, command = '/图片'): Promise<void> 
   await page.keyboard.press('Control+End');
   await page.keyboard.type(command);
   await page.locator('.tw-cm-slash-option').first().waitFor();
+  // The list takes a key only after a short delay, against presses meant for the text.
+  await page.waitForTimeout(150);
   await page.keyboard.press('Enter');
   await page.locator('.tw-media-dialog').waitFor();
 }

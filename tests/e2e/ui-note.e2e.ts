@@ -286,18 +286,20 @@ describe('the note page in the browser host', () => {
     const page = app.page;
     await openNoteWith(app, host, '# 每周计划\n');
     await page.keyboard.press('Control+End');
+    const sync = page.locator('.tw-note-statusbar__sync');
+    await page.keyboard.type('x');
+    await eventually(async () => ['有未保存更改', '保存中'].includes((await sync.innerText()).trim()), 2000, 'the unsaved state');
+    await onDisk(host, '# 每周计划\nx');
+    await page.keyboard.press('Backspace');
+    await onDisk(host, '# 每周计划\n');
     await page.locator('.tw-note__content .cm-line').last().click({ button: 'right' });
     expect(await menuItem(page, '复制').isDisabled()).toBe(true);
     expect(await menuItem(page, '剪切').isDisabled()).toBe(true);
     await menuItem(page, '插入').hover();
     await menuItem(page, '表格').click();
     await onDisk(host, '# 每周计划\n| 列1 | 列2 |\n| --- | --- |\n|  |  |');
-    const sync = page.locator('.tw-note-statusbar__sync');
     await eventually(async () => (await sync.innerText()).trim() === '本地已保存', 3000, 'the saved state');
     expect(await sync.locator('.tw-note-statusbar__dot').getAttribute('class')).toContain('is-saved');
-    await page.keyboard.type('x');
-    await eventually(async () => ['有未保存更改', '保存中'].includes((await sync.innerText()).trim()), 2000, 'the unsaved state');
-    await eventually(async () => (await sync.innerText()).trim() === '本地已保存', 3000, 'saved again');
     expect(app.problems).toEqual([]);
   });
 
