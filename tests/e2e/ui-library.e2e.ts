@@ -111,7 +111,7 @@ describe('library navigation in the browser host', () => {
     await row(app.page, '工作与计划').waitFor({ state: 'detached' });
     expect(await app.page.locator('.tw-tab').count()).toBe(1);
     expect(await app.page.locator('.tw-tab').textContent()).toContain('笔记');
-    await app.page.locator('.twe-note-list').waitFor();
+    await app.page.locator('.twe-notebook-page').waitFor();
     expect(existsSync(path.join(notebooksDir(host), '工作与计划'))).toBe(false);
     expect(await readdir(path.join(host.dataDir, 'Trash'))).toHaveLength(1);
     expect(await app.page.locator('.tw-sidebar-row', { hasText: '回收站' }).locator('.tw-sidebar-row__badge').textContent()).toBe('1');

@@ -360,7 +360,7 @@ describe('the trash page', () => {
     const app = await open(host, look);
     await app.page.locator('.tw-sidebar__footer').getByRole('button', { name: 'Trash' }).click();
     await app.page.locator('.tw-trash-list__item').waitFor();
-    expect(await app.page.locator('.twe-trash-header').textContent()).toContain('1 items · Restore or delete permanently');
+    expect(await app.page.locator('.twe-trash-header').textContent()).toContain('1 item · Restore or delete permanently');
     await app.page.screenshot({ path: shot('trash', look) });
   });
 });

@@ -1,7 +1,7 @@
 // The Markdown editor component: a CodeMirror view created once per mount, fed external texts,
 // reconfigured in place when its look changes, and driven by the page through its handle.
 import { history } from '@codemirror/commands';
-import { ChangeSet, Transaction } from '@codemirror/state';
+import { ChangeSet, type StateEffect, Transaction } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { type Ref, useEffect, useImperativeHandle, useRef } from 'react';
 import type { FormatCommand, FormatMarks } from '../format';
@@ -125,6 +125,28 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     };
   }, []);
 
+  // The look the view was last configured with; the reconfiguration for a newer one, once.
+  const appliedLook = useRef(look);
+  const takeLookEffects = (): StateEffect<unknown>[] => {
+    const current = lookRef.current;
+    const applied = appliedLook.current;
+    if (
+      applied.fontSize === current.fontSize &&
+      applied.sourceMode === current.sourceMode &&
+      applied.timeLabel === current.timeLabel &&
+      applied.imageWidget === current.imageWidget
+    ) {
+      return [];
+    }
+    appliedLook.current = current;
+    return [
+      slots.theme.reconfigure(themeSlot(current)),
+      slots.preview.reconfigure(previewSlot(current)),
+      slots.hint.reconfigure(hintSlot(current)),
+      slots.titleMeta.reconfigure(titleMetaSlot(current)),
+    ];
+  };
+
   // A new note path starts a new history, so that undo never brings back another note's text.
   const historyPath = useRef(notePath);
   useEffect(() => {
@@ -154,9 +176,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       }
       const local = textDiff(base, view.state.doc.toString());
       const changes = ChangeSet.of(external, base.length);
+      // Another note's text comes with that note's look (its image paths) in the same update, so
+      // that no widget is ever drawn for one note with the other's paths.
       view.dispatch({
         changes: local ? changes.map(ChangeSet.of(local, base.length)) : changes,
         annotations: [externalUpdate.of(true), Transaction.addToHistory.of(!newNote)],
+        effects: takeLookEffects(),
       });
       if (newNote) {
         view.dispatch({ effects: slots.history.reconfigure([]) });
@@ -171,17 +196,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!view) {
       return;
     }
-    const current = lookRef.current;
-    afterComposition(view, () =>
-      view.dispatch({
-        effects: [
-          slots.theme.reconfigure(themeSlot(current)),
-          slots.preview.reconfigure(previewSlot(current)),
-          slots.hint.reconfigure(hintSlot(current)),
-          slots.titleMeta.reconfigure(titleMetaSlot(current)),
-        ],
-      }),
-    );
+    afterComposition(view, () => {
+      const effects = takeLookEffects();
+      if (effects.length > 0) {
+        view.dispatch({ effects });
+      }
+    });
   }, [fontSize, sourceMode, timeLabel, images.imageWidget]);
 
   useImperativeHandle(
