@@ -64,7 +64,8 @@ describe('the editor in the desktop app', () => {
 
     // The sample ends with a line break, so the caret at the end sits on an empty line.
     expect(sample.endsWith('\n')).toBe(true);
-    await session.request('POST', `/element/${await findElement(session, '.tw-note__content .cm-content')}/click`, {});
+    // Focused rather than clicked: a click could land in one of the note's table cells.
+    await session.execute(`document.querySelector('.tw-note__content .cm-content').focus();`);
     await withControl(session, END);
     await type(session, '桌面 ');
     await withControl(session, 'b');
