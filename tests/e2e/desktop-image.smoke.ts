@@ -1,37 +1,16 @@
 import { type ChildProcess, spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import { automationBinary, editorText, END_KEY, privateHome, screensDir, withControl } from './desktop-app';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
-const repoRoot = path.resolve(import.meta.dirname, '../..');
-const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
-const screens = path.join(repoRoot, 'build', 'screens');
 const NOTE = '工作与计划/每周计划';
-// WebDriver key codes.
-const CONTROL = '\uE009';
-const END = '\uE010';
 
 function noteDir(home: string): string {
   return path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE);
-}
-
-function editorText(session: Session): Promise<string | null> {
-  return session.execute(`return ${EDITOR_TEXT_EXPRESSION};`) as Promise<string | null>;
-}
-
-async function withControl(session: Session, key: string): Promise<void> {
-  const keys = [
-    { type: 'keyDown', value: CONTROL },
-    { type: 'keyDown', value: key },
-    { type: 'keyUp', value: key },
-    { type: 'keyUp', value: CONTROL },
-  ];
-  await session.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: keys }] });
 }
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
@@ -75,28 +54,27 @@ function pngSize(bytes: Buffer): { width: number; height: number } {
 describe('images in the desktop app', () => {
   let home: string;
   let env: NodeJS.ProcessEnv;
+  let removeHome: () => Promise<void>;
   let session: Session | undefined;
   let clipboardOwner: ChildProcess | undefined;
 
   beforeAll(async () => {
-    home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-image-'));
-    env = { ...process.env, HOME: home };
-    delete env.XDG_DATA_HOME;
+    ({ home, env, remove: removeHome } = await privateHome('twe-desktop-image-'));
   });
 
   afterAll(async () => {
     clipboardOwner?.kill();
     await session?.close();
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await removeHome?.();
   });
 
   it('inserts a local picture as the native dialog would, and pastes a picture from the system clipboard', async () => {
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, env);
     const rowId = await waitFor(() => findElement(session!, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
     await session.request('POST', `/element/${rowId}/click`, {});
     const sample = await waitFor(() => editorText(session!), 'the sample note in the editor');
     await session.request('POST', `/element/${await findElement(session, '.tw-note__content .cm-content')}/click`, {});
-    await withControl(session, END);
+    await withControl(session, END_KEY);
 
     // A path chosen in the native open dialog reaches the editor handle's insertion, which stores
     // it through the core; a file dropped from the desktop arrives the same way, as a file URI.
@@ -134,7 +112,7 @@ describe('images in the desktop app', () => {
     clipboardOwner = spawn('xclip', ['-quiet', '-selection', 'clipboard', '-t', 'image/png', '-i'], { env, stdio: ['pipe', 'ignore', 'inherit'] });
     clipboardOwner.stdin!.end(png(120, 80, [40, 120, 230]));
     await new Promise((resolve) => setTimeout(resolve, 500));
-    await withControl(session, END);
+    await withControl(session, END_KEY);
     await withControl(session, 'v');
     const pasted = `${dropped}\n![图片](assets/image.png)`;
     await waitFor(async () => (await readFile(path.join(noteDir(home), '每周计划.md'), 'utf8')) === pasted, 'the pasted picture in the note', 8000);
@@ -150,7 +128,7 @@ describe('images in the desktop app', () => {
       'the pictures loaded',
       8000,
     );
-    mkdirSync(screens, { recursive: true });
-    await writeFile(path.join(screens, 'image-desktop.png'), Buffer.from((await session.request('GET', '/screenshot')) as string, 'base64'));
+    mkdirSync(screensDir, { recursive: true });
+    await writeFile(path.join(screensDir, 'image-desktop.png'), Buffer.from((await session.request('GET', '/screenshot')) as string, 'base64'));
   });
 });
