@@ -4,8 +4,8 @@
 #include "core/library/paths.h"
 #include "core/library/remove_tree.h"
 #include "core/library/stage.h"
+#include "core/library/storage_lock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace twe::library {
@@ -30,68 +31,99 @@ bool is_temporary(std::string_view name) {
   return false;
 }
 
-// Opens `name` in `parent` and takes the owner's lock on it; an invalid
-// descriptor when it is not a regular file or a directory (a link is not
-// opened at all) or its owner still holds the lock.
-base::FileDescriptor lock_orphan(int parent, const char* name) {
-  base::FileDescriptor fd(
+// A temporary entry found by a walk: its name in the directory held open.
+struct Found {
+  base::FileDescriptor parent;
+  std::string name;
+};
+
+// Removes the entry when its owner is gone: it must be a regular file or a
+// directory (a link is not even opened) whose owner's lock can be taken. It
+// is removed while that lock is held, so no new owner can take it meanwhile.
+bool remove_orphan(int parent, const char* name) {
+  const base::FileDescriptor fd(
       ::openat(parent, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat status;
   if (!fd.valid() || ::fstat(fd.get(), &status) != 0 ||
       !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) || lock_owned(fd.get()) != 0) {
-    return base::FileDescriptor(-1);
+    return false;
   }
-  return fd;
+  return remove_tree_at(parent, name).has_value();
 }
 
-void sweep(int fd, std::size_t& removed) {
+// The application-support directory, opened as HOME names it.
+base::FileDescriptor open_support() {
+  const auto support = app_support();
+  return base::FileDescriptor(support ? ::open(support->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : -1);
+}
+
+// Adds the temporary entries of the directory `fd` (taken) to `found`, and,
+// when `deep`, those of every directory below it that is no temporary entry
+// itself.
+void find(int fd, bool deep, std::vector<Found>& found) {
   const base::DirectoryStream stream(::fdopendir(fd));
   if (!stream) {
     ::close(fd);
     return;
   }
-  // Read whole before anything in it is removed.
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  while (const dirent* entry = ::readdir(stream.get())) {
-    entries.emplace_back(entry->d_name, entry->d_type);
-  }
   const int parent = ::dirfd(stream.get());
-  for (const auto& [name, type] : entries) {
+  std::vector<std::string> directories;
+  while (const dirent* entry = ::readdir(stream.get())) {
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") {
       continue;
     }
     if (is_temporary(name)) {
-      // Removed while the lock is held, so no new owner can take it meanwhile.
-      const base::FileDescriptor lock = lock_orphan(parent, name.c_str());
-      if (lock.valid() && remove_tree_at(parent, name.c_str())) {
-        ++removed;
-      }
-      continue;
+      found.push_back(
+          {base::FileDescriptor(::fcntl(parent, F_DUPFD_CLOEXEC, 0)), std::string(name)});
+    } else if (deep && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)) {
+      directories.emplace_back(name);
     }
-    if (type != DT_DIR && type != DT_UNKNOWN) {
-      continue;
-    }
+  }
+  for (const std::string& name : directories) {
     const int child =
         ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child >= 0) {
-      sweep(child, removed);
+      find(child, deep, found);
     }
   }
 }
 
-} // namespace
-
-std::size_t sweep_orphans() {
-  const auto support = app_support();
-  if (!support) {
-    return 0;
-  }
+std::size_t remove_found(const std::vector<Found>& found) {
   std::size_t removed = 0;
-  const int fd = ::open(support->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    sweep(fd, removed);
+  for (const Found& entry : found) {
+    if (entry.parent.valid() && remove_orphan(entry.parent.get(), entry.name.c_str())) {
+      ++removed;
+    }
   }
   return removed;
+}
+
+} // namespace
+
+std::size_t sweep_top_orphans() {
+  base::FileDescriptor support = open_support();
+  if (!support.valid()) {
+    return 0;
+  }
+  std::vector<Found> found;
+  find(::fcntl(support.get(), F_DUPFD_CLOEXEC, 0), false, found);
+  return remove_found(found);
+}
+
+std::size_t sweep_deep_orphans() {
+  base::FileDescriptor support = open_support();
+  if (!support.valid()) {
+    return 0;
+  }
+  std::vector<Found> found;
+  find(::fcntl(support.get(), F_DUPFD_CLOEXEC, 0), true, found);
+  if (found.empty()) {
+    return 0;
+  }
+  const auto guard = storage::lock();
+  return guard ? remove_found(found) : 0;
 }
 
 } // namespace twe::library

@@ -11,10 +11,11 @@ namespace twe::shell {
 void run_setup_hook(Platform& platform) {
   // Everything the start does to the library runs under the storage lock: the
   // sweep then never meets another running instance halfway through an
-  // operation, nor this start's own first-run library or preferences.
+  // operation, nor this start's own first-run library or preferences. The
+  // temporary files deeper down are the hosts' background sweep's.
   const auto guard = library::storage::lock();
   if (guard) {
-    library::sweep_orphans();
+    library::sweep_top_orphans();
   }
   (void)library::ensure_roots();
   // Writing the preferences back creates the file with its defaults on the first start.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,7 +27,7 @@ using test::write_bytes;
 class Orphans : public test::LibraryTest {
 protected:
   fs::path support() const { return home_.app_support(); }
-  std::map<std::string, std::string> tree() const { return test::tree_of(support()); }
+  std::map<std::string, std::string> tree() const { return test::library_snapshot(support()); }
 };
 
 TEST_F(Orphans, RemovesTemporaryEntriesAtAnyDepthAndNothingElse) {
@@ -48,9 +49,12 @@ TEST_F(Orphans, RemovesTemporaryEntriesAtAnyDepthAndNothingElse) {
   fs::create_directories(support() / ".twe-export-8");
   write_bytes(support() / ".twe-pdf-9.pdf", "%PDF-");
 
-  EXPECT_EQ(sweep_orphans(), 9u);
+  // The start takes the six in the application-support directory itself, the
+  // walk after it the three deeper down.
+  EXPECT_EQ(sweep_top_orphans(), 6u);
+  EXPECT_EQ(sweep_deep_orphans(), 3u);
   EXPECT_EQ(tree(), kept);
-  EXPECT_EQ(sweep_orphans(), 0u);
+  EXPECT_EQ(sweep_deep_orphans(), 0u);
 }
 
 TEST_F(Orphans, NeverFollowsALinkOrRemovesWhatItNames) {
@@ -63,7 +67,7 @@ TEST_F(Orphans, NeverFollowsALinkOrRemovesWhatItNames) {
   fs::create_directory_symlink(outside, support() / ".twe-stage-2/notebook/link");
   fs::create_symlink(outside / "kept", support() / ".twe-stage-2/file-link");
 
-  EXPECT_EQ(sweep_orphans(), 1u);
+  EXPECT_EQ(sweep_deep_orphans(), 1u);
   EXPECT_FALSE(fs::exists(support() / ".twe-stage-2"));
   EXPECT_TRUE(fs::is_symlink(root() / "Linked"));
   EXPECT_TRUE(fs::is_symlink(support() / ".twe-stage-link"));
@@ -84,11 +88,11 @@ TEST_F(Orphans, LeavesWhatALiveOwnerHolds) {
     const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    EXPECT_EQ(sweep_orphans(), 0u);
+    EXPECT_EQ(sweep_deep_orphans(), 0u);
     EXPECT_TRUE(fs::exists(stage->path() / "notebook/a.md"));
     EXPECT_TRUE(fs::exists(writing));
     ::close(held);
-    EXPECT_EQ(sweep_orphans(), 1u);
+    EXPECT_EQ(sweep_deep_orphans(), 1u);
     EXPECT_FALSE(fs::exists(writing));
   }
 
@@ -107,17 +111,21 @@ TEST_F(Orphans, LeavesWhatALiveOwnerHolds) {
     ::_exit(0);
   }
   char ready = 0;
-  ASSERT_EQ(::read(from_child[0], &ready, 1), 1);
-  ASSERT_EQ(ready, 'y');
-  EXPECT_EQ(sweep_orphans(), 0u);
-  const auto names = test::entry_names(support());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_TRUE(names[0].starts_with(".twe-stage-")) << names[0];
-  ASSERT_EQ(::write(to_child[1], "x", 1), 1);
+  EXPECT_EQ(::read(from_child[0], &ready, 1), 1);
+  EXPECT_EQ(ready, 'y');
+  EXPECT_EQ(sweep_deep_orphans(), 0u);
+  const auto stages = [&] {
+    const auto names = test::entry_names(support());
+    return std::count_if(names.begin(), names.end(),
+                         [](const std::string& name) { return name.starts_with(".twe-stage-"); });
+  };
+  EXPECT_EQ(stages(), 1);
+  // Whatever went wrong above, the child is let go.
+  EXPECT_EQ(::write(to_child[1], "x", 1), 1);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(sweep_orphans(), 1u);
-  EXPECT_EQ(test::entry_names(support()), (std::vector<std::string>{"Notebooks", "Trash"}));
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(sweep_deep_orphans(), 1u);
+  EXPECT_EQ(stages(), 0);
   for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
     ::close(fd);
   }

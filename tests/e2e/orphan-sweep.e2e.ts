@@ -1,9 +1,11 @@
 import { randomBytes } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { type ServeHost, startServeHost } from './serve-host';
+import { eventually } from './ui-page';
 
 // A host killed in the middle of an operation leaves its temporary files and
 // staging folders behind; the next start removes them. A start never takes
@@ -38,14 +40,9 @@ async function leftovers(dataDir: string): Promise<string[]> {
   return entries.filter((entry) => path.basename(entry).startsWith('.twe-') && entry !== '.twe-lock').sort();
 }
 
-/** Polls until `found` gives something, at most `timeoutMs`. */
-async function waitFor<T>(found: () => Promise<T | undefined>, what: string, timeoutMs = 20_000): Promise<T> {
-  const deadline = performance.now() + timeoutMs;
-  while (performance.now() < deadline) {
-    const value = await found();
-    if (value !== undefined) return value;
-  }
-  throw new Error(`no ${what} within ${timeoutMs} ms`);
+/** Waits until the host's walk has taken every leftover. */
+async function swept(host: ServeHost, what: string): Promise<void> {
+  await eventually(async () => (await leftovers(host.dataDir)).length === 0, 10_000, what);
 }
 
 const firstEntry = (prefix: string) => async (dir: string) =>
@@ -95,7 +92,8 @@ describe('the start-up sweep', () => {
           void (async () => {
             for (let round = 0; ; round += 1) {
               const text = `${LARGE_TEXT}\nround ${round}\n`;
-              const answer = await host.invoke('write_note', { path: note, content: text, expectedContent: confirmed });
+              const args = { path: note, content: text, expectedContent: confirmed };
+              const answer = await host.invoke('write_note', args);
               if (answer.ok !== null) return;
               confirmed = text;
             }
@@ -106,15 +104,19 @@ describe('the start-up sweep', () => {
     ];
     for (const kill of kills) {
       kill.begin();
-      const entry = await waitFor(kill.seen, `${kill.name} temporary entry`);
+      const entry = await eventually(kill.seen, 20_000, `${kill.name} temporary entry`);
       host.kill('SIGKILL');
       expect(await host.exited, kill.name).toEqual({ code: null, signal: 'SIGKILL' });
       const left = await leftovers(host.dataDir);
       const message = `${kill.name} left ${entry}: ${left.join(', ')}`;
       expect(left.some((name) => path.basename(name) === entry), message).toBe(true);
 
+      // Staging folders go before the host is ready; temporary files deeper
+      // down go with the walk it starts then.
       host = await start(home);
-      expect(await leftovers(host.dataDir), `after the start that followed the ${kill.name} kill`).toEqual([]);
+      const top = left.filter((name) => !name.includes(path.sep));
+      expect(top.filter((name) => existsSync(path.join(host.dataDir, name))), 'once ready').toEqual([]);
+      await swept(host, `the sweep after the ${kill.name} kill`);
       // What the killed operations did not finish is simply absent; the rest is served.
       const text = await ok<string>(host, 'read_note', { path: note });
       expect(text === confirmed || text.startsWith(LARGE_TEXT), 'the note holds a whole text').toBe(true);
@@ -138,10 +140,14 @@ describe('the start-up sweep', () => {
     const began = performance.now();
     const args = { operation: 'import', paths: [folder], targetNotebookPath: notebook };
     const imported = first.invoke('transfer_library', args);
-    const stage = await waitFor(async () => {
-      const names = await readdir(first.dataDir);
-      return names.find((name) => name.startsWith('.twe-stage-') && path.join(first.dataDir, name) !== orphan);
-    }, 'live stage');
+    const stage = await eventually(
+      async () => {
+        const names = await readdir(first.dataDir);
+        return names.find((name) => name.startsWith('.twe-stage-') && path.join(first.dataDir, name) !== orphan);
+      },
+      20_000,
+      'the live stage',
+    );
 
     // The second start sweeps under the storage lock, which the import holds to its end.
     const second = await start(home);
@@ -156,7 +162,8 @@ describe('the start-up sweep', () => {
 
     const listed = await ok<Listed>(second, 'list_notebooks', {});
     expect(listed.find((item) => item.id === notebook)?.notes.length).toBe(count);
-    expect(await leftovers(first.dataDir)).toEqual([]);
-    expect((await readdir(first.dataDir)).includes(stage)).toBe(false);
+    const gone = [stage, path.basename(orphan)];
+    expect((await readdir(first.dataDir)).filter((name) => gone.includes(name))).toEqual([]);
+    await swept(second, "the second start's walk");
   });
 });

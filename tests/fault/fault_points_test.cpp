@@ -391,7 +391,7 @@ protected:
       }
     }
     // The next start's sweep takes every leftover inside the library.
-    library::sweep_orphans();
+    library::sweep_deep_orphans();
     for (const fs::path& leftover : leftovers(home.home())) {
       if (is_inside(leftover, home.home() / kSupport)) {
         problems.push_back("the start-up sweep left " + relative(leftover));

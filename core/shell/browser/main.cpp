@@ -1,4 +1,5 @@
 // tarnwick-serve: the editor in a browser, on loopback only.
+#include "core/library/orphans.h"
 #include "core/shell/browser/browser_platform.h"
 #include "core/shell/browser/event_streams.h"
 #include "core/shell/browser/http_server.h"
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
   g_unix_signal_add(SIGINT, on_signal, &exit_request);
   g_unix_signal_add(SIGTERM, on_signal, &exit_request);
   run_setup_hook(platform);
+  // The walk through the whole library for orphaned temporary files would
+  // hold up the start; a worker does it.
+  workers.submit([] { twe::library::sweep_deep_orphans(); });
   std::cout << "TarnwickEditor serving at " << server.address() << std::endl;
   g_main_loop_run(loop);
   return exit_code;

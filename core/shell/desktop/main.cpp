@@ -1,4 +1,5 @@
 // tarnwick-editor: the desktop application.
+#include "core/library/orphans.h"
 #include "core/shell/desktop/app_icon.h"
 #include "core/shell/desktop/desktop_platform.h"
 #include "core/shell/desktop/page_messages.h"
@@ -86,6 +87,9 @@ gboolean start(gpointer data) {
     std::exit(1);
   }
   run_setup_hook(*app.platform);
+  // The walk through the whole library for orphaned temporary files would
+  // hold up the start; a worker does it.
+  app.workers->submit([] { library::sweep_deep_orphans(); });
   return G_SOURCE_REMOVE;
 }
 
