@@ -167,6 +167,80 @@ describe('PDF export in the browser host', () => {
     expect(problems).toEqual([]);
   });
 
+  it('draws each formula for print with its glyphs where KaTeX puts them, at every font size', async () => {
+    const look: Look = { scheme: 'light', language: 'zh-CN', width: 1280 };
+    const host = await harness.start();
+    const formulas: [string, boolean][] = [
+      ['E=mc^2', false],
+      ['\\frac{a+b}{c}', false],
+      ['\\sqrt{x^2+1}', false],
+      ['\\sum_{i=1}^{n} i^2', false],
+      ['\\colorbox{yellow}{\\text{框}} \\color{red}{y}', false],
+      ['\\xrightarrow{f} \\widehat{abc}', false],
+      ['\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}', true],
+      ['x = 1 \\tag{1}', true],
+    ];
+    const [heading, ...rest] = formulas.map(([formula, display]) => (display ? `$$${formula}$$` : `$${formula}$`));
+    await writeFile(noteFile(host, NOTE), `# 标题 ${heading}\n\n${rest.slice(0, 5).join(' 和 ')}\n\n${rest.slice(5).join('\n\n')}\n`);
+    const { page, problems } = await open(host, look);
+    const outcome = exportNote(page);
+    await eventually(async () => (await prints(page)).length === 1, 20_000, 'the print dialog on the staged document');
+    await page.screenshot({ path: shot('formulas', look) });
+
+    // KaTeX itself typesets each formula beside its drawing, in the same place and font size.
+    await page.addScriptTag({ path: path.join(repoRoot, 'ui', 'node_modules', 'katex', 'dist', 'katex.min.js') });
+    const compared = await page.evaluate((list) => {
+      type Glyph = { text: string; x: number; y: number };
+      const glyphs = (root: Element): Glyph[] => {
+        const origin = root.querySelector('.katex')!.getBoundingClientRect();
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        const found: Glyph[] = [];
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const text = (node as Text).data;
+          if (/[^\s\u200b]/.test(text)) {
+            const range = document.createRange();
+            range.selectNodeContents(node);
+            const rect = range.getBoundingClientRect();
+            found.push({ text, x: rect.left - origin.left, y: rect.bottom - origin.top });
+          }
+        }
+        return found;
+      };
+      const katex = (window as unknown as { katex: { render(tex: string, into: HTMLElement, options: object): void } }).katex;
+      const wrappers = document.querySelectorAll('.twe-pdf-document .tw-md-math-inline, .twe-pdf-document .tw-md-math-block');
+      return Array.from(wrappers, (wrapper, index) => {
+        const [formula, display] = list[index]!;
+        const reference = document.createElement('span');
+        wrapper.after(reference);
+        katex.render(formula, reference, { displayMode: display, throwOnError: false, strict: false, output: 'html' });
+        const drawn = glyphs(wrapper);
+        const typeset = glyphs(reference);
+        reference.remove();
+        const offsets = drawn.flatMap((glyph, at) => [Math.abs(glyph.x - typeset[at]!.x), Math.abs(glyph.y - typeset[at]!.y)]);
+        return {
+          formula,
+          drawing: wrapper.querySelector('.tw-md-math-drawing') !== null && wrapper.querySelector('.base') === null,
+          texts: drawn.map((glyph) => glyph.text).join('') === typeset.map((glyph) => glyph.text).join(''),
+          farthest: Math.max(...offsets),
+        };
+      });
+    }, formulas);
+    expect(compared.map(({ formula, drawing, texts }) => ({ formula, drawing, texts }))).toEqual(
+      // An equation number is laid out by rules of its own: that formula keeps KaTeX's boxes.
+      formulas.map(([formula]) => ({ formula, drawing: !formula.includes('\\tag'), texts: true })),
+    );
+    // Drawings are measured at the text's size and scaled elsewhere, where KaTeX rounds its own boxes.
+    for (const { formula, farthest } of compared) {
+      expect(farthest, formula).toBeLessThan(formula === formulas[0]![0] ? 1 : 0.1);
+    }
+
+    await page.emulateMedia({ media: 'print' });
+    await page.screenshot({ path: shot('formulas-print', look), fullPage: true });
+    await page.evaluate(() => (window as unknown as { __tweEndPrint: () => void }).__tweEndPrint());
+    expect(await outcome).toBeNull();
+    expect(problems).toEqual([]);
+  });
+
   it('refuses a note whose picture is missing, naming it, and restores the window without printing', async () => {
     const look: Look = { scheme: 'light', language: 'zh-CN', width: 1280 };
     const host = await harness.start();

@@ -2,7 +2,6 @@
 // natural width and crop once loaded, code whose parser was not loaded yet is coloured when it
 // arrives, and callouts get their icons.
 import { codeLanguageFor } from '../editor/code-languages';
-import { type RenderInput, renderMarkdown } from './block-render';
 import { mountCalloutIcons } from './callout-icons';
 import { highlightedCode } from './code-highlight';
 import { applyCropDisplay } from './crop-display';
@@ -21,9 +20,9 @@ export function fitImage(picture: HTMLImageElement): void {
   applyCropDisplay(frame, picture, picture.dataset.crop ? { x, y, w, h } : null);
 }
 
-/** Renders `input` into `container`; returns the unmount, which empties it. */
-export function mountRendering(container: HTMLElement, input: RenderInput): () => void {
-  container.innerHTML = renderMarkdown(input);
+/** Puts `html`, a rendering, into `container`; returns the unmount, which empties it. */
+export function mountRendering(container: HTMLElement, html: string): () => void {
+  container.innerHTML = html;
   let mounted = true;
   for (const picture of container.querySelectorAll<HTMLImageElement>('img.tw-md-image')) {
     if (picture.complete) {

@@ -5,7 +5,10 @@ import { loadKatex } from '../editor/katex-loader';
 import { fill, t } from '../i18n';
 import { editorFontSize } from '../settings/appearance';
 import { readPreferences } from '../settings/window-prefs';
+import { renderMarkdown } from './block-render';
 import { fenceLanguages, loadCodeLanguage } from './code-highlight';
+import { fillFormulaPlaces, renderWithFormulaPlaces } from './formula';
+import { drawFormulas } from './formula-drawing';
 import { fitImage, mountRendering } from './mount-rendering';
 import { withinLimit } from './time-limit';
 import printStyles from '../styles/print.css?inline';
@@ -75,7 +78,8 @@ export async function preparePdfDocument(source: string, notePath: string, noteb
   status.textContent = t('正在生成 PDF…');
   const page = document.createElement('div');
   page.className = 'twe-pdf-document twe-pdf-staging';
-  page.style.fontSize = `${editorFontSize(readPreferences().fontSize)}px`;
+  const fontSize = editorFontSize(readPreferences().fontSize);
+  page.style.fontSize = `${fontSize}px`;
   host.append(status, page);
   document.body.append(host);
 
@@ -93,10 +97,13 @@ export async function preparePdfDocument(source: string, notePath: string, noteb
   };
   try {
     await loadKatex();
-    await withinLimit(loadLanguages(source), '代码高亮加载超时');
-    unmount = mountRendering(page, { source, notePath, libraryRootPath: notebooksRoot, preserveLineSpacing: true });
+    // With the formula fonts loaded first, the document is laid out once, in its final fonts.
+    await Promise.all([withinLimit(loadLanguages(source), '代码高亮加载超时'), withinLimit(loadMathFonts(), '公式字体加载超时')]);
+    const rendering = renderWithFormulaPlaces(() =>
+      renderMarkdown({ source, notePath, libraryRootPath: notebooksRoot, preserveLineSpacing: true }),
+    );
+    unmount = mountRendering(page, fillFormulaPlaces(rendering, drawFormulas(rendering.keys, host, fontSize)));
     await frames(3);
-    await withinLimit(loadMathFonts(), '公式字体加载超时');
     await withinLimit(document.fonts.ready, '字体加载超时，未生成 PDF');
     await withinLimit(decodePictures(page), '图片加载超时，请检查网络或图片路径后重试');
     await frames(1);
