@@ -3,8 +3,9 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './chromium';
+import { NOTE_EDITOR } from './editor-text';
 import { repoRoot, type ServeHost } from './serve-host';
-import { type AppPage, eventually, noteFile, screenshotDir, testHosts } from './ui-page';
+import { type AppPage, eventually, noteFile, row, screenshotDir, testHosts } from './ui-page';
 
 let browser: Browser;
 const harness = testHosts(() => browser);
@@ -90,11 +91,27 @@ function prints(page: Page): Promise<Printed[]> {
   return page.evaluate(() => (window as unknown as { __twePrints: Printed[] }).__twePrints);
 }
 
+const MENU = {
+  'zh-CN': { more: '更多', export: '导出', pdf: '当前笔记（PDF）…' },
+  en: { more: 'More', export: 'Export', pdf: 'Current note (PDF)…' },
+} as const;
+
+/** Opens the note and, once its editor shows it, starts its PDF export from the page menu. */
+async function exportFromMenu(page: Page, language: Look['language']): Promise<void> {
+  await row(page, NOTE).click();
+  await page.locator(NOTE_EDITOR, { hasText: '图片、公式与资料' }).waitFor();
+  const labels = MENU[language];
+  await page.locator(`.tw-title-toggle[aria-label="${labels.more}"]`).click();
+  await page.getByRole('menuitem', { name: labels.export, exact: true }).hover();
+  await page.getByRole('menuitem', { name: labels.pdf }).click();
+}
+
 /**
- * Starts the export the transfer runner starts, from the export module the host serves (the
- * browser host has no destination: it prints). Resolves to null, or to the failure's message.
+ * A second export straight from the export module the host serves: while the first one's print
+ * dialog is open the window is covered, so no menu can start it. Resolves to null, or to the
+ * failure's message.
  */
-async function exportNote(page: Page): Promise<string | null> {
+async function exportFromModule(page: Page): Promise<string | null> {
   const chunk = (await readdir(path.join(repoRoot, 'ui', 'dist', 'assets'))).find((name) => /^pdf-export-.*\.js$/.test(name));
   // A script text: the test runner would rewrite an `import()` written in a function.
   return page.evaluate(`(async () => {
@@ -124,7 +141,7 @@ describe('PDF export in the browser host', () => {
     await writeFile(file, sample + CODE);
     const { page, problems } = await open(host, look);
     const title = await page.title();
-    const outcome = exportNote(page);
+    await exportFromMenu(page, look.language);
 
     await eventually(async () => (await prints(page)).length === 1, 20_000, 'the print dialog on the staged document');
     const [printed] = await prints(page);
@@ -156,12 +173,13 @@ describe('PDF export in the browser host', () => {
     await page.emulateMedia({ media: 'screen' });
 
     // While the dialog is open a second export is refused, and the first is left as it is.
-    expect(await exportNote(page)).toBe('正在导出 PDF，请稍候');
+    expect(await exportFromModule(page)).toBe('正在导出 PDF，请稍候');
     expect(await page.locator('.twe-pdf-host > .twe-pdf-ready').count()).toBe(1);
 
     await page.evaluate(() => (window as unknown as { __tweEndPrint: () => void }).__tweEndPrint());
-    expect(await outcome).toBeNull();
-    expect(await page.locator('.twe-pdf-host').count()).toBe(0);
+    await page.locator('.twe-pdf-host').waitFor({ state: 'detached' });
+    // The browser printed: the note's transfer line has nothing to report, and no error.
+    await page.locator('.tw-note-transfer').waitFor({ state: 'detached' });
     expect(await page.evaluate(() => document.body.classList.contains('twe-printing'))).toBe(false);
     expect(await page.title()).toBe(title);
     expect(problems).toEqual([]);
@@ -181,9 +199,9 @@ describe('PDF export in the browser host', () => {
       ['x = 1 \\tag{1}', true],
     ];
     const [heading, ...rest] = formulas.map(([formula, display]) => (display ? `$$${formula}$$` : `$${formula}$`));
-    await writeFile(noteFile(host, NOTE), `# 标题 ${heading}\n\n${rest.slice(0, 5).join(' 和 ')}\n\n${rest.slice(5).join('\n\n')}\n`);
+    await writeFile(noteFile(host, NOTE), `# 图片、公式与资料\n\n## 标题 ${heading}\n\n${rest.slice(0, 5).join(' 和 ')}\n\n${rest.slice(5).join('\n\n')}\n`);
     const { page, problems } = await open(host, look);
-    const outcome = exportNote(page);
+    await exportFromMenu(page, look.language);
     await eventually(async () => (await prints(page)).length === 1, 20_000, 'the print dialog on the staged document');
     await page.screenshot({ path: shot('formulas', look) });
 
@@ -237,7 +255,7 @@ describe('PDF export in the browser host', () => {
     await page.emulateMedia({ media: 'print' });
     await page.screenshot({ path: shot('formulas-print', look), fullPage: true });
     await page.evaluate(() => (window as unknown as { __tweEndPrint: () => void }).__tweEndPrint());
-    expect(await outcome).toBeNull();
+    await page.locator('.twe-pdf-host').waitFor({ state: 'detached' });
     expect(problems).toEqual([]);
   });
 
@@ -248,7 +266,8 @@ describe('PDF export in the browser host', () => {
     // The host answers the missing picture with 404, which the page logs: its problems are not checked here.
     const { page } = await open(host, look);
 
-    expect(await exportNote(page)).toBe('图片无法加载，未生成 PDF：缺失的图');
+    await exportFromMenu(page, look.language);
+    await page.locator('.tw-note-transfer.is-error', { hasText: '图片无法加载，未生成 PDF：缺失的图' }).waitFor();
     expect(await prints(page)).toEqual([]);
     expect(await page.locator('.twe-pdf-host').count()).toBe(0);
     expect(await page.evaluate(() => document.body.classList.contains('twe-printing'))).toBe(false);
