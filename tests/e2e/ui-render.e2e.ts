@@ -59,7 +59,7 @@ function recordPrints(): void {
       printing: document.body.classList.contains('twe-printing'),
       title: document.title,
       status: document.querySelector('.twe-pdf-status[role="status"]')?.textContent ?? null,
-      formulas: doc?.querySelectorAll('.tw-md-math-block .katex-display, .tw-md-math-inline .katex').length ?? 0,
+      formulas: doc?.querySelectorAll('.tw-md-math-block:has(.katex-display), .tw-md-math-inline:has(.tw-md-math-drawing, .katex)').length ?? 0,
       formulaErrors: doc?.querySelectorAll('.katex-error').length ?? 0,
       keywords: doc?.querySelectorAll('.tw-md-codeblock .tok-keyword').length ?? 0,
       keywordColor: keyword ? getComputedStyle(keyword).color : null,
@@ -209,8 +209,15 @@ describe('PDF export in the browser host', () => {
     await page.addScriptTag({ path: path.join(repoRoot, 'ui', 'node_modules', 'katex', 'dist', 'katex.min.js') });
     const compared = await page.evaluate((list) => {
       type Glyph = { text: string; x: number; y: number };
-      const glyphs = (root: Element): Glyph[] => {
-        const origin = root.querySelector('.katex')!.getBoundingClientRect();
+      // From the start of a display formula's box, or of an inline one on its line's baseline.
+      const glyphs = (root: Element, display: boolean): Glyph[] => {
+        const marker = document.createElement('span');
+        marker.style.cssText = 'display:inline-block;width:0;height:0';
+        root.before(marker);
+        const start = marker.getBoundingClientRect();
+        marker.remove();
+        const box = root.querySelector('.katex')?.getBoundingClientRect();
+        const origin = display ? { left: box!.left, top: box!.top } : { left: start.left, top: start.bottom };
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
         const found: Glyph[] = [];
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -231,8 +238,8 @@ describe('PDF export in the browser host', () => {
         const reference = document.createElement('span');
         wrapper.after(reference);
         katex.render(formula, reference, { displayMode: display, throwOnError: false, strict: false, output: 'html' });
-        const drawn = glyphs(wrapper);
-        const typeset = glyphs(reference);
+        const drawn = glyphs(wrapper, display);
+        const typeset = glyphs(reference, display);
         reference.remove();
         const offsets = drawn.flatMap((glyph, at) => [Math.abs(glyph.x - typeset[at]!.x), Math.abs(glyph.y - typeset[at]!.y)]);
         return {

@@ -118,6 +118,23 @@ function partPieces(part: HTMLElement, origin: DOMRect): DrawnPiece[] {
   return pieces;
 }
 
+// An inline formula needs none of KaTeX's wrappers once its parts are drawn (every box saved
+// counts, page after page): the parts alone, carrying the size KaTeX's wrapper gave them.
+function inlineDrawing(wrapper: Element, scale: number): string {
+  const html = wrapper.querySelector('.katex-html');
+  const parts = Array.from(html?.children ?? []);
+  if (parts.length === 0 || parts.some((part) => !part.classList.contains('tw-md-math-drawing'))) {
+    return wrapper.innerHTML;
+  }
+  const size = `${Math.round(scale * 10000) / 10000}em`;
+  return parts
+    .map((part) => {
+      (part as HTMLElement).style.fontSize = size;
+      return part.outerHTML;
+    })
+    .join('');
+}
+
 /**
  * Draws the formulas named by `keys` (see `formulaKey`) as KaTeX would show them at
  * `fontSize` pixels, measuring them inside `host`; answers the HTML to use for each formula it
@@ -146,11 +163,13 @@ export function drawFormulas(keys: readonly string[], host: HTMLElement, fontSiz
         element.before(marker);
         return { element, marker, markup: '' };
       });
-      return { key: typeset[index]!.key, wrapper, parts, drawable: parts.length > 0 };
+      const { key } = typeset[index]!;
+      return { key, inline: !formulaOfKey(key).display, wrapper, parts, drawable: parts.length > 0, scale: 1 };
     });
     for (const formula of formulas) {
       const katex = formula.wrapper.querySelector('.katex');
       const emPx = katex ? parseFloat(getComputedStyle(katex).fontSize) : 0;
+      formula.scale = emPx / fontSize;
       try {
         // An equation number hangs at the line's end by its own rules; such formulas stay as they are.
         if (!emPx || formula.wrapper.querySelector('.katex-html > .tag')) {
@@ -174,7 +193,7 @@ export function drawFormulas(keys: readonly string[], host: HTMLElement, fontSiz
         part.marker.remove();
         part.element.outerHTML = part.markup;
       }
-      drawn.set(formula.key, formula.wrapper.innerHTML);
+      drawn.set(formula.key, formula.inline ? inlineDrawing(formula.wrapper, formula.scale) : formula.wrapper.innerHTML);
     }
   } finally {
     stage.remove();

@@ -3,7 +3,7 @@ import { loadKatex } from '../editor/katex-loader';
 import { renderMarkdown } from './block-render';
 import { fillFormulaPlaces, formulaHtml, renderWithFormulaPlaces } from './formula';
 
-const render = (source: string) => () => renderMarkdown({ source, notePath: 'Book/Note', libraryRootPath: '/lib/Notebooks/' });
+const render = (source: string) => () => renderMarkdown({ source, notePath: 'Book/Note', libraryRootPath: '/lib/Notebooks/', preserveLineSpacing: false });
 
 beforeAll(async () => {
   await loadKatex();
