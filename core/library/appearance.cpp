@@ -55,7 +55,7 @@ base::Status set_note_appearance(std::string_view path, const AppearanceChange& 
     return base::fail(base::kNoteNotFound);
   }
   TWE_TRY(ensure_note_package(package));
-  NoteMeta meta = read_note_meta(package);
+  NoteMeta meta = TWE_TRY(read_note_meta_for_update(package));
   apply(meta, icon, change);
   return write_note_meta(package, meta);
 }
@@ -66,7 +66,7 @@ base::Status set_notebook_appearance(std::string_view path, const AppearanceChan
   if (!base::is_directory(dir, base::Links::Follow) || is_note_package(dir)) {
     return base::fail(base::kNotebookNotFound);
   }
-  NotebookMeta meta = read_meta(dir);
+  NotebookMeta meta = TWE_TRY(read_meta_for_update(dir));
   apply(meta, icon, change);
   return write_meta(dir, meta);
 }

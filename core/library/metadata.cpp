@@ -37,10 +37,9 @@ constexpr std::array<std::string_view, 2> kOrderKeys{"notebooks", "notes"};
 constexpr std::array<std::string_view, 6> kTrashKeys{"id",    "kind",      "originalPath",
                                                      "title", "trashedAt", "createdAt"};
 
-// The whole regular file; nothing when there is no entry at `path`, and the
-// system's error when there is one that cannot be read. Opening does not wait
-// on a FIFO, and a directory or device is refused: a listing must not hang.
-base::Result<std::optional<std::string>> read_existing_file(const fs::path& path) {
+// Opening does not wait on a FIFO, and a directory or device is refused: a
+// listing must not hang.
+base::Result<std::optional<std::string>> read_whole_file(const fs::path& path) {
   const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) {
     if (errno == ENOENT) {
@@ -74,7 +73,7 @@ base::Result<std::optional<std::string>> read_existing_file(const fs::path& path
 
 // The same where any failure counts as no file.
 std::optional<std::string> read_file(const fs::path& path) {
-  auto bytes = read_existing_file(path);
+  auto bytes = read_whole_file(path);
   return bytes ? std::move(*bytes) : std::nullopt;
 }
 
@@ -216,6 +215,26 @@ OrderFile parse_order(std::string_view text) {
   return order.value_or(OrderFile{});
 }
 
+// Appearance records; the default when the text is not a valid record.
+NotebookMeta parse_notebook_meta(std::string_view text) {
+  const auto meta = parse_record<NotebookMeta>(
+      text, kNotebookKeys, [](const Fields& fields, NotebookMeta& out) {
+        return read_string(fields.get(0), out.icon) &&
+               read_optional_string(fields.get(1), out.color_hex);
+      });
+  return meta.value_or(NotebookMeta{});
+}
+
+NoteMeta parse_note_meta(std::string_view text) {
+  const auto meta =
+      parse_record<NoteMeta>(text, kNoteKeys, [](const Fields& fields, NoteMeta& out) {
+        const Json* icon = fields.get(0);
+        return (icon == nullptr || read_string(icon, out.icon)) &&
+               read_optional_string(fields.get(1), out.color_hex);
+      });
+  return meta.value_or(NoteMeta{});
+}
+
 Json optional_string_json(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
 }
@@ -226,13 +245,18 @@ base::Status write_record(const fs::path& file, const Json& record) {
 
 } // namespace
 
+base::Result<std::optional<std::string>> read_existing_file(const fs::path& path) {
+  return read_whole_file(path);
+}
+
 NotebookMeta read_meta(const fs::path& dir) {
-  const auto meta = read_record<NotebookMeta>(
-      dir / kNotebookFile, kNotebookKeys, [](const Fields& fields, NotebookMeta& out) {
-        return read_string(fields.get(0), out.icon) &&
-               read_optional_string(fields.get(1), out.color_hex);
-      });
-  return meta.value_or(NotebookMeta{});
+  const auto text = read_file(dir / kNotebookFile);
+  return text ? parse_notebook_meta(*text) : NotebookMeta{};
+}
+
+base::Result<NotebookMeta> read_meta_for_update(const fs::path& dir) {
+  const auto text = TWE_TRY(read_existing_file(dir / kNotebookFile));
+  return text ? parse_notebook_meta(*text) : NotebookMeta{};
 }
 
 base::Status write_meta(const fs::path& dir, const NotebookMeta& meta) {
@@ -243,13 +267,13 @@ base::Status write_meta(const fs::path& dir, const NotebookMeta& meta) {
 }
 
 NoteMeta read_note_meta(const fs::path& package) {
-  const auto meta = read_record<NoteMeta>(
-      package / kNoteFile, kNoteKeys, [](const Fields& fields, NoteMeta& out) {
-        const Json* icon = fields.get(0);
-        return (icon == nullptr || read_string(icon, out.icon)) &&
-               read_optional_string(fields.get(1), out.color_hex);
-      });
-  return meta.value_or(NoteMeta{});
+  const auto text = read_file(package / kNoteFile);
+  return text ? parse_note_meta(*text) : NoteMeta{};
+}
+
+base::Result<NoteMeta> read_note_meta_for_update(const fs::path& package) {
+  const auto text = TWE_TRY(read_existing_file(package / kNoteFile));
+  return text ? parse_note_meta(*text) : NoteMeta{};
 }
 
 base::Status write_note_meta(const fs::path& package, const NoteMeta& meta) {

@@ -44,10 +44,20 @@ struct TrashMeta {
   bool operator==(const TrashMeta&) const = default;
 };
 
+// The whole regular file at `path`: nothing when there is no entry there, and
+// the system's error when there is one that cannot be read.
+base::Result<std::optional<std::string>> read_existing_file(const std::filesystem::path& path);
+
 // Readers never fail: a missing, unreadable or invalid file gives the default.
+// The `_for_update` forms are for an operation that changes the record and
+// writes it back: the default when it is missing or invalid (the write then
+// replaces it), but the system's error when it exists and cannot be read, so
+// that a passing read failure never overwrites the user's settings.
 NotebookMeta read_meta(const std::filesystem::path& dir);
+base::Result<NotebookMeta> read_meta_for_update(const std::filesystem::path& dir);
 base::Status write_meta(const std::filesystem::path& dir, const NotebookMeta& meta);
 NoteMeta read_note_meta(const std::filesystem::path& package);
+base::Result<NoteMeta> read_note_meta_for_update(const std::filesystem::path& package);
 base::Status write_note_meta(const std::filesystem::path& package, const NoteMeta& meta);
 OrderFile read_order(const std::filesystem::path& dir);
 // The order file of `dir` for an operation that changes it and writes it

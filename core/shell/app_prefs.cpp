@@ -3,11 +3,10 @@
 #include "core/base/json.h"
 #include "core/base/try.h"
 #include "core/library/atomic_write.h"
+#include "core/library/metadata.h"
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace twe::shell {
 namespace {
@@ -35,17 +34,16 @@ std::optional<AppPrefs> parse(std::string_view text) {
 } // namespace
 
 AppPrefs read_app_prefs() {
+  auto prefs = read_app_prefs_for_update();
+  return prefs ? *prefs : AppPrefs{};
+}
+
+base::Result<AppPrefs> read_app_prefs_for_update() {
   auto support = library::app_support();
   if (!support)
-    return {};
-  std::ifstream in(*support / kFileName, std::ios::binary);
-  if (!in)
-    return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad())
-    return {};
-  return parse(std::move(text).str()).value_or(AppPrefs{});
+    return AppPrefs{};
+  const auto text = TWE_TRY(library::read_existing_file(*support / kFileName));
+  return text ? parse(*text).value_or(AppPrefs{}) : AppPrefs{};
 }
 
 base::Status write_app_prefs(const AppPrefs& prefs) {

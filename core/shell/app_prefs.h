@@ -15,6 +15,10 @@ struct AppPrefs {
 
 // Never fails: anything but a valid file gives the defaults.
 AppPrefs read_app_prefs();
+// For a change written back: the defaults when the file is missing or invalid,
+// but the system's error when it exists and cannot be read, so that a passing
+// read failure never resets the other preference.
+base::Result<AppPrefs> read_app_prefs_for_update();
 // Creates the application-support directory when it is missing.
 base::Status write_app_prefs(const AppPrefs& prefs);
 

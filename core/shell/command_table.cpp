@@ -125,7 +125,7 @@ Result<Json> set_app_language(A args, C call) {
   if (language != "en" && language != "zh-CN") {
     return base::fail("Unsupported language");
   }
-  AppPrefs prefs = read_app_prefs();
+  AppPrefs prefs = TWE_TRY(read_app_prefs_for_update());
   prefs.language = language;
   TWE_TRY(write_app_prefs(prefs));
   // Recreated so that its menu carries the new language.

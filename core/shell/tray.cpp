@@ -14,7 +14,7 @@ base::Status ensure_tray_icon(Platform& platform) {
 }
 
 base::Status sync_menu_bar_icon_enabled(Platform& platform, bool enabled) {
-  AppPrefs prefs = read_app_prefs();
+  AppPrefs prefs = TWE_TRY(read_app_prefs_for_update());
   prefs.menu_bar_icon_enabled = enabled;
   TWE_TRY(write_app_prefs(prefs));
   if (enabled)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -153,6 +155,32 @@ TEST_F(Appearance, RefusalsLeaveTheLibraryAlone) {
     EXPECT_EQ(error(c.command, c.args), c.message) << c.command << " " << c.args.dump();
   }
   EXPECT_NE(error("set_note_icon", {{"path", "Work/Plan"}}).find("icon"), std::string::npos);
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A metadata file that exists but cannot be read (a directory in its place)
+// stops the change with the system's error instead of writing the defaults
+// back over the icon or colour the change did not touch.
+TEST_F(Appearance, AnUnreadableFileStopsAChangeAndIsLeftAsItIs) {
+  const fs::path plan = make_full_note("Work/Plan", "# Plan\n");
+  fs::remove(plan / ".note.json");
+  fs::create_directory(plan / ".note.json");
+  fs::create_directory(root() / "Work" / ".notebook.json");
+  const auto before = snapshot();
+  const std::string unreadable =
+      std::strerror(EISDIR) + std::string(" (os error ") + std::to_string(EISDIR) + ")";
+  const struct {
+    const char* command;
+    Json args;
+  } cases[] = {
+      {"set_note_icon", {{"path", "Work/Plan"}, {"icon", "book"}}},
+      {"set_note_color", {{"path", "Work/Plan"}, {"colorHex", "#fff"}}},
+      {"set_notebook_appearance", {{"path", "Work"}, {"icon", "book"}}},
+      {"set_notebook_color", {{"path", "Work"}, {"colorHex", "#fff"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error(c.command, c.args), unreadable) << c.command;
+  }
   EXPECT_EQ(snapshot(), before);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,26 @@ TEST_F(PreferencesTest, TheTrayCommandStoresThePreferenceAndShowsOrRemovesTheIco
   auto failed = bridge.call("set_menu_bar_icon_enabled", json{{"enabled", true}});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "无法创建托盘：no host");
+}
+
+// A file that exists but cannot be read (a directory in its place) stops either
+// command with the system's error instead of writing the defaults back over
+// the other preference.
+TEST_F(PreferencesTest, AnUnreadableFileStopsAChangeAndIsLeftAsItIs) {
+  twe::test::Bridge bridge;
+  fs::create_directories(file());
+  const std::pair<const char*, json> commands[] = {
+      {"set_menu_bar_icon_enabled", json{{"enabled", false}}},
+      {"set_app_language", json{{"language", "en"}}},
+  };
+  for (const auto& [command, args] : commands) {
+    auto failed = bridge.call(command, args);
+    ASSERT_FALSE(failed) << command;
+    EXPECT_EQ(failed.error(), std::strerror(EISDIR) + std::string(" (os error ") +
+                                  std::to_string(EISDIR) + ")")
+        << command;
+    EXPECT_TRUE(fs::is_directory(file())) << command;
+  }
 }
 
 TEST_F(PreferencesTest, TheLanguageCommandRelabelsTheTrayAndRefusesOtherLanguages) {
