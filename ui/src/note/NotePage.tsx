@@ -5,11 +5,12 @@ import type { InsertKind } from '../format';
 import { language, t, translateError } from '../i18n';
 import { InsertImageDialog } from '../image';
 import { useEditorPrefs } from '../settings';
-import { client, useApp } from '../shell/app-store';
+import { useApp } from '../shell/app-store';
 import { ContextMenu, type MenuItem } from '../shell/ContextMenu';
 import { Icon } from '../shell/Icon';
 import { localStorageOrNull } from '../shell/local-storage';
 import { lastSegment } from '../shell/page';
+import { useLibraryRoot } from '../shell/use-library-root';
 import { exportMenuItem, NoteTransferLine, useTransferRunner, VersionHistoryPanel } from '../views';
 import { clockTime } from './clock';
 import { FormatToolbar } from './FormatToolbar';
@@ -66,19 +67,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
   const [toolbarOpen, setToolbarOpen] = useState(() => readToolbarOpen(storage));
   const [outlineOpen, setOutlineOpen] = useState(false);
   const [outlineWidth, setOutlineWidth] = useState(() => readOutlineWidth(storage));
-  const [libraryRoot, setLibraryRoot] = useState<string | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    // Without the root, local images of the note stay unresolved; the text is unaffected.
-    client.libraryRootPath().then(
-      (root) => live && setLibraryRoot(root),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  const libraryRoot = useLibraryRoot();
 
   const loaded = path !== null && text !== null;
   const active = loaded && (detached || notePath === path);

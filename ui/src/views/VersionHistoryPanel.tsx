@@ -4,6 +4,7 @@ import { t, translateError } from '../i18n';
 import { useEditorPrefs } from '../settings';
 import { client } from '../shell/app-store';
 import { Icon } from '../shell/Icon';
+import { useLibraryRoot } from '../shell/use-library-root';
 import { type HistoryState, INITIAL_HISTORY, type VersionHistory, canRestore, createVersionHistory, versionLabel } from './version-history';
 
 // The editor comes with the note page's code; the panel itself stays light.
@@ -25,7 +26,7 @@ export function VersionHistoryPanel({ notePath, onRestore, onClose }: VersionHis
   const [history, setHistory] = useState<VersionHistory | null>(null);
   const [state, setState] = useState<HistoryState>(INITIAL_HISTORY);
   const prefs = useEditorPrefs();
-  const [libraryRoot, setLibraryRoot] = useState(() => client.cachedLibraryRoot());
+  const libraryRoot = useLibraryRoot();
 
   useEffect(() => {
     const made = createVersionHistory(notePath, {
@@ -45,18 +46,6 @@ export function VersionHistoryPanel({ notePath, onRestore, onClose }: VersionHis
       made.close();
     };
   }, [notePath]);
-
-  useEffect(() => {
-    let live = true;
-    // Without the root, local images of the version stay unresolved; the text is unaffected.
-    client.libraryRootPath().then(
-      (root) => live && setLibraryRoot(root),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const { versions, selectedId } = state;
   return (
