@@ -11,7 +11,13 @@ export const automationBinary = path.join(repoRoot, 'build', 'tarnwick-editor-au
 export const screensDir = path.join(repoRoot, 'build', 'screens');
 
 /** A fresh HOME, the environment that points the app at it, and its removal. */
-export async function privateHome(prefix: string): Promise<{ home: string; env: NodeJS.ProcessEnv; remove(): Promise<void> }> {
+export interface PrivateHome {
+  home: string;
+  env: NodeJS.ProcessEnv;
+  remove(): Promise<void>;
+}
+
+export async function privateHome(prefix: string): Promise<PrivateHome> {
   const home = await mkdtemp(path.join(os.tmpdir(), prefix));
   const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
   delete env.XDG_DATA_HOME;

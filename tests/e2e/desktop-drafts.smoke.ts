@@ -1,13 +1,11 @@
 import { readFileSync, readdirSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import os from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { EDITOR_TEXT_EXPRESSION } from './editor-text';
+import { automationBinary, type PrivateHome, editorText, privateHome } from './desktop-app';
+import { NOTE_EDITOR } from './editor-text';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
-const repoRoot = path.resolve(import.meta.dirname, '../..');
-const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const NOTE = '工作与计划/每周计划';
 
 /** The app processes started under this HOME. */
@@ -18,7 +16,7 @@ function appPids(home: string): number[] {
     try {
       const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
       const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      if (command === binary && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
+      if (command === automationBinary && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
     } catch {
       // Gone, or not ours to read.
     }
@@ -36,33 +34,28 @@ async function openNote(session: Session): Promise<void> {
   await waitFor(async () => (await editorText(session)) !== null, 'the note text');
 }
 
-function editorText(session: Session): Promise<string | null> {
-  return session.execute(`return ${EDITOR_TEXT_EXPRESSION};`) as Promise<string | null>;
-}
-
 async function type(session: Session, text: string): Promise<void> {
-  const editor = await findElement(session, '.tw-note__content .cm-content');
+  const editor = await findElement(session, NOTE_EDITOR);
   await session.request('POST', `/element/${editor}/value`, { text });
 }
 
 describe('drafts in the desktop app', () => {
+  let scratch: PrivateHome;
   let home: string;
-  let env: NodeJS.ProcessEnv;
   let session: Session | undefined;
 
   beforeAll(async () => {
-    home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-drafts-'));
-    env = { ...process.env, HOME: home };
-    delete env.XDG_DATA_HOME;
+    scratch = await privateHome('twe-desktop-drafts-');
+    home = scratch.home;
   });
 
   afterAll(async () => {
     await session?.close();
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await scratch.remove();
   });
 
   it('saves typing to disk, and recovers the draft of an app killed before its autosave', async () => {
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, scratch.env);
     await openNote(session);
     await type(session, '桌面输入');
     await waitFor(async () => (await noteText(home)).includes('桌面输入'), 'the typed text on disk', 5000);
@@ -78,7 +71,7 @@ describe('drafts in the desktop app', () => {
     session = undefined;
     expect(await noteText(home)).not.toBe(typed);
 
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, scratch.env);
     await waitFor(
       async () => (await session!.execute('const p = document.querySelector(".twe-save-problems"); return p && p.textContent;')) as string,
       'the recovered draft in the problems panel',

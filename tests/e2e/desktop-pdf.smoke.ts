@@ -1,15 +1,13 @@
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { mkdir, readdir, readFile, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { automationBinary, type PrivateHome, privateHome, screensDir } from './desktop-app';
 import { type Session, startSession, waitFor } from './webdriver';
 
 const run = promisify(execFile);
 const repoRoot = path.resolve(import.meta.dirname, '../..');
-const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
-const screens = path.join(repoRoot, 'build', 'screens');
 const NOTE = '开始使用/图片、公式与资料';
 const CODE = '\n## 代码\n\n```python\ndef area(r):\n    return 3.14 * r ** 2  # 面积\n```\n';
 
@@ -47,24 +45,23 @@ async function outcome(session: Session): Promise<string | null> {
 }
 
 describe('PDF export in the desktop app', () => {
+  let scratch: PrivateHome;
   let home: string;
-  let env: NodeJS.ProcessEnv;
   let session: Session | undefined;
 
   beforeAll(async () => {
-    home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-pdf-'));
-    env = { ...process.env, HOME: home };
-    delete env.XDG_DATA_HOME;
-    await mkdir(screens, { recursive: true });
+    scratch = await privateHome('twe-desktop-pdf-');
+    home = scratch.home;
+    await mkdir(screensDir, { recursive: true });
   });
 
   afterAll(async () => {
     await session?.close();
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await scratch.remove();
   });
 
   it('prints the sample note with its picture, formulas, table and code to an A4 PDF', async () => {
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, scratch.env);
     await waitFor(async () => (await stat(noteFile(home))).isFile(), 'the sample library');
     await writeFile(noteFile(home), (await readFile(noteFile(home), 'utf8')) + CODE);
     await waitFor(() => session!.execute('return document.querySelector(".tw-shell") !== null;') as Promise<boolean>, 'the interface');
@@ -94,7 +91,7 @@ describe('PDF export in the desktop app', () => {
     // Only the staged document is printed: nothing of the window's own interface.
     expect(text).not.toContain('回收站');
 
-    await run('pdftoppm', ['-r', '60', '-png', destination, path.join(screens, 'desktop-pdf-page')]);
+    await run('pdftoppm', ['-r', '60', '-png', destination, path.join(screensDir, 'desktop-pdf-page')]);
 
     // A second export to the same file is refused by the core, and the window is restored again.
     await startExport(session, destination);

@@ -1,12 +1,11 @@
 import { type ChildProcess, spawn, spawnSync } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import os from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { automationBinary, type PrivateHome, privateHome } from './desktop-app';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
-const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const watcherBinary = path.join(repoRoot, 'build', 'fake-status-watcher');
 
 function gdbus(...args: string[]): { ok: boolean; out: string } {
@@ -29,6 +28,7 @@ function menuLabels(item: string): string[] | null {
 }
 
 describe('tray icon', () => {
+  let scratch: PrivateHome;
   let home: string;
   let watcher: ChildProcess;
   let output = '';
@@ -65,22 +65,21 @@ describe('tray icon', () => {
     );
 
   beforeAll(async () => {
-    home = await mkdtemp(path.join(os.tmpdir(), 'twe-tray-'));
+    scratch = await privateHome('twe-tray-');
+    home = scratch.home;
     watcher = spawn(watcherBinary, [], { stdio: ['ignore', 'pipe', 'inherit'] });
     watcher.stdout!.setEncoding('utf8');
     watcher.stdout!.on('data', (chunk: string) => {
       output += chunk;
     });
     while (!output.includes('ready')) await new Promise((r) => setTimeout(r, 50));
-    const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
-    delete env.XDG_DATA_HOME;
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, scratch.env);
   });
 
   afterAll(async () => {
     await session?.close();
     watcher?.kill();
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await scratch.remove();
   });
 
   it('registers with the two menu entries in the stored language, follows a language switch made in the page and goes away', async () => {
