@@ -300,6 +300,9 @@ describe('the note page in the browser host', () => {
     await onDisk(host, '# 每周计划\n| 列1 | 列2 |\n| --- | --- |\n|  |  |');
     await eventually(async () => (await sync.innerText()).trim() === '本地已保存', 3000, 'the saved state');
     expect(await sync.locator('.tw-note-statusbar__dot').getAttribute('class')).toContain('is-saved');
+    // Typing goes on in the table's first body cell, however often the table is redrawn meanwhile.
+    await page.keyboard.type('单元格');
+    await onDisk(host, '# 每周计划\n| 列1 | 列2 |\n| --- | --- |\n| 单元格 |  |');
     expect(app.problems).toEqual([]);
   });
 

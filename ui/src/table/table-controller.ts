@@ -89,6 +89,8 @@ export class TableController {
   private stopDrag: (() => void) | null = null;
   private broadcastFrame = 0;
   private destroyed = false;
+  /** The cell that had the focus last, unless the focus moved on to something else since. */
+  private focusKey: string | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -115,14 +117,52 @@ export class TableController {
     wrap.addEventListener('pointerdown', this.onPointerDown);
     wrap.addEventListener('click', this.onClick);
     wrap.addEventListener('mouseleave', this.onLeave);
+    wrap.addEventListener('focusin', this.onFocusIn);
+    wrap.addEventListener('focusout', this.onFocusOut);
     // The element is placed in the editor by the update that is creating it: focus waits for that.
+    // The widget this one replaces may be destroyed after it is made: its focus is looked for then.
     const restore = restores.get(view);
     if (restore && restore.from === table.from) {
       restores.delete(view);
       queueMicrotask(() => this.focusCell(restore.key, restore.anchor, restore.head));
     } else {
       this.takeCaret();
+      queueMicrotask(() => {
+        const handed = restores.get(view);
+        if (handed && handed.from === this.table.from && !this.destroyed) {
+          restores.delete(view);
+          this.focusCell(handed.key, handed.anchor, handed.head);
+        }
+      });
     }
+  }
+
+  private readonly onFocusIn = (event: FocusEvent) => {
+    this.focusKey = [...this.editors].find(([, editor]) => editor.contentDOM === event.target)?.[0] ?? null;
+  };
+
+  // Focus that goes nowhere (the element left the page, or the window lost focus) is still ours.
+  private readonly onFocusOut = (event: FocusEvent) => {
+    if (event.relatedTarget !== null && !this.dom.contains(event.relatedTarget as Node)) {
+      this.focusKey = null;
+    }
+  };
+
+  /**
+   * A widget replaced by another of the same table (the parser saw more of it, say) hands its
+   * focused cell over: taking the element out of the page dropped the focus to the body.
+   */
+  private handOverFocus(): void {
+    const editor = this.focusKey === null ? undefined : this.editors.get(this.focusKey);
+    const dropped = document.activeElement === null || document.activeElement === document.body;
+    if (!editor || !(editor.hasFocus || dropped) || restores.has(this.view)) {
+      return;
+    }
+    const { anchor, head } = editor.state.selection.main;
+    const restore = { from: this.table.from, key: this.focusKey!, anchor, head };
+    restores.set(this.view, restore);
+    // Only a widget made in the same update takes it.
+    setTimeout(() => restores.get(this.view) === restore && restores.delete(this.view), 0);
   }
 
   /** A caret the note's own editing put inside the table (inserting one puts it in the first body cell) goes on in that cell. */
@@ -180,6 +220,7 @@ export class TableController {
     if (this.destroyed) {
       return;
     }
+    this.handOverFocus();
     this.destroyed = true;
     window.clearTimeout(this.timer);
     cancelAnimationFrame(this.broadcastFrame);
