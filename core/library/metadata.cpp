@@ -217,8 +217,8 @@ OrderFile parse_order(std::string_view text) {
 
 // Appearance records; the default when the text is not a valid record.
 NotebookMeta parse_notebook_meta(std::string_view text) {
-  const auto meta = parse_record<NotebookMeta>(
-      text, kNotebookKeys, [](const Fields& fields, NotebookMeta& out) {
+  const auto meta =
+      parse_record<NotebookMeta>(text, kNotebookKeys, [](const Fields& fields, NotebookMeta& out) {
         return read_string(fields.get(0), out.icon) &&
                read_optional_string(fields.get(1), out.color_hex);
       });

@@ -7,7 +7,6 @@
 #include "core/library/paths.h"
 #include "core/library/roots.h"
 
-
 namespace twe::shell {
 namespace {
 

@@ -113,8 +113,8 @@ TEST_F(PreferencesTest, AnUnreadableFileStopsAChangeAndIsLeftAsItIs) {
   for (const auto& [command, args] : commands) {
     auto failed = bridge.call(command, args);
     ASSERT_FALSE(failed) << command;
-    EXPECT_EQ(failed.error(), std::strerror(EISDIR) + std::string(" (os error ") +
-                                  std::to_string(EISDIR) + ")")
+    EXPECT_EQ(failed.error(),
+              std::strerror(EISDIR) + std::string(" (os error ") + std::to_string(EISDIR) + ")")
         << command;
     EXPECT_TRUE(fs::is_directory(file())) << command;
   }
