@@ -3,12 +3,17 @@
 // known for the whole note without reading the whole note on every keystroke.
 import { StateField, type Text } from '@codemirror/state';
 
+// One pass over the lines' text: looking each line up by number costs a tree walk per line.
 function scanLines(doc: Text, fromLine: number, toLine: number, test: (text: string) => boolean, into: number[]): void {
-  for (let number = fromLine; number <= toLine; number++) {
-    const line = doc.line(number);
-    if (test(line.text)) {
-      into.push(line.from);
+  if (fromLine > toLine) {
+    return;
+  }
+  let from = doc.line(fromLine).from;
+  for (const text of doc.iterLines(fromLine, toLine + 1)) {
+    if (test(text)) {
+      into.push(from);
     }
+    from += text.length + 1;
   }
 }
 
