@@ -100,25 +100,24 @@ std::size_t remove_found(const std::vector<Found>& found) {
   return removed;
 }
 
+// The orphans in the application-support directory, at its top or at any depth.
+std::vector<Found> find_in_support(bool deep) {
+  std::vector<Found> found;
+  base::FileDescriptor support = open_support();
+  if (support.valid()) {
+    find(::fcntl(support.get(), F_DUPFD_CLOEXEC, 0), deep, found);
+  }
+  return found;
+}
+
 } // namespace
 
 std::size_t sweep_top_orphans() {
-  base::FileDescriptor support = open_support();
-  if (!support.valid()) {
-    return 0;
-  }
-  std::vector<Found> found;
-  find(::fcntl(support.get(), F_DUPFD_CLOEXEC, 0), false, found);
-  return remove_found(found);
+  return remove_found(find_in_support(false));
 }
 
 std::size_t sweep_deep_orphans() {
-  base::FileDescriptor support = open_support();
-  if (!support.valid()) {
-    return 0;
-  }
-  std::vector<Found> found;
-  find(::fcntl(support.get(), F_DUPFD_CLOEXEC, 0), true, found);
+  const std::vector<Found> found = find_in_support(true);
   if (found.empty()) {
     return 0;
   }
