@@ -1,6 +1,7 @@
 #include "core/library/revision.h"
 
 #include "core/base/text.h"
+#include "core/library/change_watch.h"
 #include "core/library/paths.h"
 
 #include <dirent.h>
@@ -9,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,6 +56,8 @@ public:
     add_number(static_cast<std::uint64_t>(status.st_mtim.tv_nsec));
   }
 
+  std::uint64_t value() const { return hash_; }
+
   std::string text() const {
     char buffer[17];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash_));
@@ -70,7 +76,11 @@ struct DirectoryId {
 
 class Walk {
 public:
-  explicit Walk(Fingerprint& print) : print_(print) {}
+  // With `watch`, every directory read and every note package is watched before it is read.
+  Walk(Fingerprint& print, ChangeWatch* watch) : print_(print), watch_(watch) {}
+
+  // Whether everything read is watched, on file systems that report changes.
+  bool fully_watched() const { return watch_ && watched_; }
 
   // A notebook directory: itself, its metadata files, then each entry. Links
   // are followed as the listing follows them; a directory already on the way
@@ -91,6 +101,9 @@ public:
     if (std::find(path_.begin(), path_.end(), id) != path_.end()) {
       ::closedir(handle);
       return {};
+    }
+    if (watch_) {
+      watched_ = watched_ && watch_->add(dir, nullptr) && watch_->trusted(status.st_dev, dir, ".");
     }
     print_.add_status(dir, ".", 0);
     print_.add_status(dir, ".notebook.json", 0);
@@ -128,10 +141,16 @@ private:
     // notebook.
     const std::string markdown =
         base::is_valid_utf8(name) ? name + "/" + name + ".md" : name + "/.md";
+    if (watch_) {
+      watched_ = watched_ && watch_->add(dir, name.c_str());
+    }
     struct stat status;
     if (::fstatat(dir, markdown.c_str(), &status, 0) == 0) {
       // The Markdown file and the metadata are all a note's record reads; an atomic replace of
       // either gives it a new identity, an edit in place a new time.
+      if (watch_) {
+        watched_ = watched_ && watch_->trusted(status.st_dev, dir, markdown.c_str());
+      }
       print_.add(status);
       print_.add_status(dir, (name + "/.note.json").c_str(), 0);
       if (!base::is_valid_utf8(name)) {
@@ -146,8 +165,56 @@ private:
   }
 
   Fingerprint& print_;
+  ChangeWatch* watch_;
+  bool watched_ = true;
   std::vector<DirectoryId> path_;
 };
+
+// A fully watched walk is trusted this long; a full walk still catches what notifications
+// cannot see, such as a note file changed through another hard link.
+constexpr auto kTrustWalk = std::chrono::seconds(30);
+// After a walk that could not be fully watched (no inotify, too many watches, a network file
+// system), walks go unwatched this long instead of failing to arm the watches every time.
+constexpr auto kWatchBackoff = std::chrono::minutes(1);
+
+std::atomic<std::uint64_t> walks{0};
+
+struct NotebooksPrint {
+  std::mutex mutex;
+  ChangeWatch watch;
+  bool valid = false;
+  std::string root;
+  std::uint64_t value = 0;
+  std::chrono::steady_clock::time_point walked;
+  std::chrono::steady_clock::time_point unwatched_until;
+};
+
+// The notebooks' part of the fingerprint: the last walk's while nothing it read has changed,
+// else a new walk.
+base::Result<std::uint64_t> notebooks_print(const std::string& root) {
+  static NotebooksPrint last;
+  const std::lock_guard hold(last.mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (last.valid && last.root == root && now - last.walked < kTrustWalk && !last.watch.changed()) {
+    return last.value;
+  }
+  last.valid = false;
+  const bool watching = now >= last.unwatched_until && last.watch.restart();
+  Fingerprint print;
+  Walk walk(print, watching ? &last.watch : nullptr);
+  if (auto walked = walk.notebook(AT_FDCWD, root.c_str()); !walked) {
+    return std::unexpected(walked.error());
+  }
+  last.valid = walk.fully_watched();
+  if (watching && !last.valid) {
+    last.unwatched_until = now + kWatchBackoff;
+  }
+  last.root = root;
+  last.value = print.value();
+  last.walked = now;
+  ++walks;
+  return last.value;
+}
 
 } // namespace
 
@@ -163,10 +230,16 @@ base::Result<std::string> library_revision() {
   Fingerprint print;
   // Trash entries come and go by renames in the trash directory itself.
   print.add_status(AT_FDCWD, trash->c_str(), 0);
-  if (auto walked = Walk(print).notebook(AT_FDCWD, notebooks->c_str()); !walked) {
-    return std::unexpected(walked.error());
+  const auto notebooks_part = notebooks_print(notebooks->string());
+  if (!notebooks_part) {
+    return std::unexpected(notebooks_part.error());
   }
+  print.add_number(*notebooks_part);
   return print.text();
+}
+
+std::uint64_t library_revision_walks() {
+  return walks;
 }
 
 } // namespace twe::library

@@ -2,6 +2,7 @@
 
 #include "core/base/error.h"
 
+#include <cstdint>
 #include <string>
 
 namespace twe::library {
@@ -9,9 +10,13 @@ namespace twe::library {
 // A fingerprint of everything the listings read: every notebook and note
 // package directory, their Markdown and metadata files, and the trash
 // directory, by identity, size and modification time. It changes whenever a
-// listing could; reading it costs a few file-status calls per note and no file
-// contents, so a page can confirm an unchanged library cheaply. Callers hold
-// the storage lock.
+// listing could. Reading the library costs a few file-status calls per note and
+// no file contents; on local file systems the directories read are watched, and
+// while none reports a change (for at most 30 s) the last reading stands
+// without reading again. Callers hold the storage lock.
 base::Result<std::string> library_revision();
+
+// How many times the library has been read for a revision in this process.
+std::uint64_t library_revision_walks();
 
 } // namespace twe::library

@@ -51,8 +51,13 @@ TEST_F(RevisionTest, ChangesWithEveryChangeTheListingsCouldShow) {
          const fs::path file = root() / "Work/Plans/q1/q1.md";
          write_bytes(file, "# q1\nmore\n");
        }},
+      {"an atomic replace of the Markdown",
+       [this] {
+         write_bytes(root() / "Work/Plans/q1/.tmp-q1", "# q1\n");
+         fs::rename(root() / "Work/Plans/q1/.tmp-q1", root() / "Work/Plans/q1/q1.md");
+       }},
       {"an edit in place of a note's metadata",
-       [this] { write_bytes(root() / "Work/todo/.note.json", R"({"icon":"star"})"); }},
+       [this] { write_bytes(root() / "Work/Plans/q1/.note.json", R"({"icon":"star"})"); }},
       {"a new order file", [this] { write_bytes(root() / "Work/.order.json", "{}"); }},
       {"notebook metadata", [this] { write_bytes(root() / "Empty/.notebook.json", "{}"); }},
       {"a trash entry", [this] { fs::create_directory(trash() / "entry"); }},
@@ -62,6 +67,34 @@ TEST_F(RevisionTest, ChangesWithEveryChangeTheListingsCouldShow) {
     change();
     EXPECT_NE(revision(), before) << what;
   }
+}
+
+// An unchanged library is confirmed by its watched directories, without reading it again.
+TEST_F(RevisionTest, ReadsTheLibraryAgainOnlyAfterAChange) {
+  const std::string first = revision();
+  const auto walks = library_revision_walks();
+  EXPECT_EQ(revision(), first);
+  EXPECT_EQ(revision(), first);
+  EXPECT_EQ(library_revision_walks(), walks);
+
+  write_bytes(root() / "Work/Plans/q1/q1.md", "# q1\nmore\n");
+  const std::string second = revision();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(library_revision_walks(), walks + 1);
+  EXPECT_EQ(revision(), second);
+  EXPECT_EQ(library_revision_walks(), walks + 1);
+}
+
+// A notebook linked in from elsewhere is watched where it lies.
+TEST_F(RevisionTest, SeesChangesInALinkedNotebook) {
+  const fs::path elsewhere = root().parent_path() / (root().filename().string() + "-elsewhere");
+  fs::create_directories(elsewhere / "note");
+  write_bytes(elsewhere / "note/note.md", "# note\n");
+  fs::create_directory_symlink(elsewhere, root() / "Linked");
+  const std::string before = revision();
+  write_bytes(elsewhere / "note/note.md", "# note\nchanged\n");
+  EXPECT_NE(revision(), before);
+  fs::remove_all(elsewhere);
 }
 
 TEST_F(RevisionTest, DoesNotLoopOnALinkBackToAnAncestor) {
