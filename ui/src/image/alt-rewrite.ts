@@ -1,7 +1,7 @@
 // Writing an image's alt text back into the note, only where the note still holds the source
 // the picture was drawn from.
 import type { EditorState, TransactionSpec } from '@codemirror/state';
-import { type ImageAlt, writeImageAlt } from './alt-text';
+import { type ImageAlt, writeImageAlt } from '../render';
 
 /**
  * The transaction rewriting the alt text of the image source `raw` at `from` and selecting the

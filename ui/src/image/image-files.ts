@@ -32,10 +32,15 @@ export function fileStem(name: string): string {
   return dot <= 0 ? base : base.slice(0, dot);
 }
 
+/** Whether a picked file is a picture: a picture extension, and a picture type or none known. */
+export function isPictureFile(file: { name: string; type: string }): boolean {
+  const type = file.type.toLowerCase();
+  return hasImageExtension(file.name) && (IMAGE_TYPES.includes(type) || UNKNOWN_TYPES.includes(type));
+}
+
 /** The refusal for a file picked in the insert-image dialog, or null when it is accepted. */
 export function pickedFileProblem(file: { name: string; type: string; size: number }): string | null {
-  const type = file.type.toLowerCase();
-  if (!hasImageExtension(file.name) || !(IMAGE_TYPES.includes(type) || UNKNOWN_TYPES.includes(type))) {
+  if (!isPictureFile(file)) {
     return NOT_AN_IMAGE;
   }
   return file.size > MAX_IMAGE_BYTES ? '图片不能超过 20 MB' : null;

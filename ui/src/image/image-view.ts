@@ -2,10 +2,9 @@
 // its source), the error line, the crop and reset buttons, and the four resize handles.
 import type { EditorView } from '@codemirror/view';
 import { t } from '../i18n';
-import { applyCropDisplay } from '../render';
+import { applyCropDisplay, type ImageAlt } from '../render';
 import { type ActionIcon, actionIcon } from './action-icons';
 import { altRewrite } from './alt-rewrite';
-import type { ImageAlt } from './alt-text';
 import { openCropDialog } from './CropDialog';
 import { IMAGE_CORNERS, type ImageCorner, resizedWidth } from './resize';
 

@@ -4,8 +4,7 @@
 import { type EditorView, WidgetType } from '@codemirror/view';
 import type { ImageSource } from '../editor/preview-builder';
 import { t } from '../i18n';
-import { isNoteRelative, resolveImageUrl } from '../render';
-import { readImageAlt } from './alt-text';
+import { isNoteRelative, readImageAlt, resolveImageUrl } from '../render';
 import { type ImagePicture, ImageView } from './image-view';
 
 class ImageWidget extends WidgetType {

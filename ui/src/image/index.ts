@@ -1,6 +1,4 @@
-// The image folder's door: the alt-text format, the editor's image extensions and widget, and
-// the insert-image dialog.
-export { DEFAULT_IMAGE_LABEL, type ImageAlt, imageLabel, readImageAlt, writeImageAlt } from './alt-text';
+// The image folder's door: the editor's image extensions and widget, and the insert-image dialog.
 export { imageEditing } from './image-editing';
 export { type ImageInsert, imageInserter } from './image-inserter';
 export { InsertImageDialog, type InsertImageDialogProps } from './InsertImageDialog';

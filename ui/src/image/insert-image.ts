@@ -2,8 +2,7 @@
 // address), and the Markdown image replaces the selection on a line of its own.
 import type { EditorState, TransactionSpec } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
-import { fileUrlToPath } from '../render';
-import { imageLabel } from './alt-text';
+import { fileUrlToPath, imageLabel } from '../render';
 
 /** What insertion needs of the core. */
 export interface ImageAssets {

@@ -1,6 +1,6 @@
 // The width a corner handle drag gives a picture: the pointer's travel projected on the
 // picture's diagonal, so that the corner follows the pointer while the aspect ratio stays.
-import { MIN_IMAGE_WIDTH } from './alt-text';
+import { MIN_IMAGE_WIDTH } from '../render';
 
 export type ImageCorner = 'nw' | 'ne' | 'sw' | 'se';
 

@@ -4,7 +4,7 @@
 import { safeColor } from '../editor/preview-builder';
 import { styleValue, tagPairsOnLine } from '../format/marker-pairs';
 import { t } from '../i18n';
-import { readImageAlt } from '../image';
+import { readImageAlt } from './alt-text';
 import { cleanDestination, resolveImageUrl } from './image-url';
 import { formulaHtml } from './formula';
 import { element, escapeHtml, startTag, styleText } from './html';

@@ -1,24 +1,16 @@
 // The checks of an uploaded logo picture and the size it is stored at.
-
-/** Picture formats the interface accepts for images: by file extension and by type. */
-const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'bmp', 'svg'];
-const IMAGE_TYPES = ['image/png', 'image/jpeg', 'image/gif', 'image/webp', 'image/bmp', 'image/x-bmp', 'image/x-ms-bmp', 'image/svg+xml'];
-/** Types a system may give a picture it does not recognise. */
-const UNKNOWN_TYPES = ['', 'application/octet-stream'];
+import { IMAGE_ACCEPT, isPictureFile } from '../image/image-files';
 
 export const LOGO_MAX_BYTES = 5 * 1024 * 1024;
 /** The stored logo's larger side at most, in pixels. */
 export const LOGO_MAX_SIDE = 256;
 
-/** The `accept` list of the logo's file input. */
-export const LOGO_ACCEPT = [...IMAGE_EXTENSIONS.map((extension) => `.${extension}`), ...IMAGE_TYPES].join(',');
+/** The `accept` list of the logo's file input: the pictures notes accept. */
+export const LOGO_ACCEPT = IMAGE_ACCEPT;
 
 /** Throws the refusal for a file that is no accepted picture or is too large. */
 export function checkLogoFile(file: { name: string; type: string; size: number }): void {
-  const dot = file.name.lastIndexOf('.');
-  const extension = dot < 0 ? '' : file.name.slice(dot + 1).toLowerCase();
-  const type = file.type.toLowerCase();
-  if (!IMAGE_EXTENSIONS.includes(extension) || !(IMAGE_TYPES.includes(type) || UNKNOWN_TYPES.includes(type))) {
+  if (!isPictureFile(file)) {
     throw new Error('请选择常规图片格式');
   }
   if (file.size > LOGO_MAX_BYTES) {

@@ -1,6 +1,6 @@
 // The image alt-text format: the label, then optionally `|` + width in pixels, then optionally
 // `|crop=x,y,w,h` in fractions of the natural size. The note stays plain Markdown.
-import type { CropRect } from '../render';
+import type { CropRect } from './crop-display';
 
 export interface ImageAlt {
   label: string;
