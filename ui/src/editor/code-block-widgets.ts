@@ -2,6 +2,7 @@
 // the strip below a block that continues the note after it.
 import { EditorView, WidgetType } from '@codemirror/view';
 import { t } from '../i18n';
+import { lineIconElement } from '../shell/line-icon';
 import { blockAtLine, codeFenceBlocks } from './code-fences';
 import { codeLanguageFor } from './code-languages';
 
@@ -64,22 +65,6 @@ export function codeLanguageChoices(language: string): { options: [string, strin
 const COPY_ICON =
   'M15.75 17.25v3.375c0 .621-.504 1.125-1.125 1.125h-9.75a1.125 1.125 0 0 1-1.125-1.125V7.875c0-.621.504-1.125 1.125-1.125H6.75a9.06 9.06 0 0 1 1.5.124m7.5 10.376h3.375c.621 0 1.125-.504 1.125-1.125V11.25c0-4.46-3.243-8.161-7.5-8.876a9.06 9.06 0 0 0-1.5-.124H9.375c-.621 0-1.125.504-1.125 1.125v3.5m7.5 10.375H9.375a1.125 1.125 0 0 1-1.125-1.125v-9.25m12 6.625v-1.875a3.375 3.375 0 0 0-3.375-3.375h-1.5a1.125 1.125 0 0 1-1.125-1.125v-1.5a3.375 3.375 0 0 0-3.375-3.375H9.75';
 
-function copyIcon(): SVGSVGElement {
-  const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-  svg.setAttribute('viewBox', '0 0 24 24');
-  svg.setAttribute('fill', 'none');
-  svg.setAttribute('stroke', 'currentColor');
-  svg.setAttribute('stroke-width', '1.6');
-  svg.setAttribute('class', 'cm-lp-code-copy__icon');
-  svg.setAttribute('aria-hidden', 'true');
-  const path = document.createElementNS('http://www.w3.org/2000/svg', 'path');
-  path.setAttribute('stroke-linecap', 'round');
-  path.setAttribute('stroke-linejoin', 'round');
-  path.setAttribute('d', COPY_ICON);
-  svg.append(path);
-  return svg;
-}
-
 /** The language selector and copy button carried by a block's first content line. */
 export class CodeHeaderWidget extends WidgetType {
   constructor(
@@ -117,7 +102,7 @@ export class CodeHeaderWidget extends WidgetType {
     copy.className = 'cm-lp-code-copy';
     copy.setAttribute('aria-label', t('复制代码'));
     copy.title = t('复制代码');
-    const showCopy = () => copy.replaceChildren(copyIcon(), document.createTextNode(t('复制')));
+    const showCopy = () => copy.replaceChildren(lineIconElement([COPY_ICON], { strokeWidth: 1.6, className: 'cm-lp-code-copy__icon' }), document.createTextNode(t('复制')));
     showCopy();
     copy.addEventListener('mousedown', (event) => event.preventDefault());
     copy.addEventListener('click', () => {

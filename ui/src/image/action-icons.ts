@@ -1,6 +1,5 @@
 // Line icons of the image widget's action buttons, drawn as SVG elements.
-
-const SVG = 'http://www.w3.org/2000/svg';
+import { lineIconElement } from '../shell/line-icon';
 
 const PATHS = {
   // Two crossed corner brackets.
@@ -13,20 +12,5 @@ export type ActionIcon = keyof typeof PATHS;
 
 /** An icon of 16 × 16 pixels in the current text colour, hidden from assistive technology. */
 export function actionIcon(name: ActionIcon): SVGSVGElement {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('viewBox', '0 0 24 24');
-  svg.setAttribute('width', '16');
-  svg.setAttribute('height', '16');
-  svg.setAttribute('fill', 'none');
-  svg.setAttribute('stroke', 'currentColor');
-  svg.setAttribute('stroke-width', '1.8');
-  svg.setAttribute('stroke-linecap', 'round');
-  svg.setAttribute('stroke-linejoin', 'round');
-  svg.setAttribute('aria-hidden', 'true');
-  for (const d of PATHS[name]) {
-    const path = document.createElementNS(SVG, 'path');
-    path.setAttribute('d', d);
-    svg.append(path);
-  }
-  return svg;
+  return lineIconElement(PATHS[name], { strokeWidth: 1.8, size: 16 });
 }
