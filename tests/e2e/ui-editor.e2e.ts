@@ -2,40 +2,17 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { CDPSession } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
-import type { ServeHost } from './serve-host';
+import { NOTE_EDITOR } from './editor-text';
+import { editorText, onDisk, openNoteWith, SAMPLE_NOTE as NOTE } from './sample-note';
 import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
 
 const harness = browserTestHosts();
-
-const NOTE = '工作与计划/每周计划';
 
 const start = () => harness.start();
 const open = harness.open;
 
 function content(app: AppPage) {
   return app.page.locator(NOTE_EDITOR);
-}
-
-/** The editor's whole text, markers included. */
-async function editorText(app: AppPage): Promise<string> {
-  const text: string | null = await app.page.evaluate(EDITOR_TEXT_EXPRESSION);
-  if (text === null) {
-    throw new Error('no editor view');
-  }
-  return text;
-}
-
-/** Writes a note's text on disk, opens the note and waits for the editor to show that text. */
-async function openNoteWith(app: AppPage, host: ServeHost, text: string): Promise<void> {
-  await writeFile(noteFile(host, NOTE), text);
-  await row(app.page, NOTE).click();
-  await eventually(async () => (await editorText(app)) === text, 5000, 'the note in the editor');
-  await content(app).focus();
-}
-
-async function onDisk(host: ServeHost, expected: string): Promise<void> {
-  await eventually(async () => (await fileText(noteFile(host, NOTE))) === expected, 4000, `the text on disk: ${JSON.stringify(expected)}`);
 }
 
 async function compose(cdp: CDPSession, steps: string[], committed: string): Promise<void> {
@@ -79,7 +56,7 @@ describe('the Markdown editor in the browser host', () => {
     await app.page.locator('.tw-cm-slash-option', { hasText: '/任务' }).click();
     await keys.type('待办');
     const expected = '# 每周计划\nplain **bold** and *it*\n- one\n- two\n## 小节\n- [ ] 待办';
-    await eventually(async () => (await editorText(app)) === expected, 3000, 'the typed text');
+    await eventually(async () => (await editorText(app.page)) === expected, 3000, 'the typed text');
     await onDisk(host, expected);
     expect(await app.page.locator('.cm-lp-strong', { hasText: 'bold' }).count()).toBe(1);
     expect(await app.page.locator('.cm-lp-taskbox').count()).toBe(1);
@@ -117,7 +94,7 @@ describe('the Markdown editor in the browser host', () => {
     const cdp = await app.context.newCDPSession(app.page);
     await compose(cdp, ['n', 'ni', 'ni h', 'ni ha', 'ni hao'], '你好');
     await onDisk(host, expected);
-    expect(await editorText(app)).toBe(expected);
+    expect(await editorText(app.page)).toBe(expected);
   });
 
   it('applies a change made on disk during a composition only after it, keeping the committed text', async () => {
@@ -133,11 +110,11 @@ describe('the Markdown editor in the browser host', () => {
     await writeFile(noteFile(host, NOTE), '# 每周计划\n第一行\n另一个程序加的\n');
     // The window rereads open notes every 2.5 s; the composition stays open across one reread.
     await app.page.waitForTimeout(3500);
-    expect(await editorText(app)).toBe('# 每周计划\n第一行zhong\n');
+    expect(await editorText(app.page)).toBe('# 每周计划\n第一行zhong\n');
     await cdp.send('Input.imeSetComposition', { text: 'zhongwen', selectionStart: 8, selectionEnd: 8 });
     await cdp.send('Input.insertText', { text: '中文' });
     const expected = '# 每周计划\n第一行中文\n另一个程序加的\n';
-    await eventually(async () => (await editorText(app)) === expected, 3000, 'the merged text');
+    await eventually(async () => (await editorText(app.page)) === expected, 3000, 'the merged text');
     await onDisk(host, expected);
   });
 
@@ -148,7 +125,7 @@ describe('the Markdown editor in the browser host', () => {
     const big = '# 每周计划\n' + paragraph.repeat(Math.ceil((1024 * 1024) / Buffer.byteLength(paragraph)));
     await writeFile(noteFile(host, NOTE), big);
     await row(app.page, NOTE).click();
-    await eventually(async () => (await editorText(app)).length === big.length, 15000, 'the big note in the editor');
+    await eventually(async () => (await editorText(app.page)).length === big.length, 15000, 'the big note in the editor');
     await content(app).focus();
     await app.page.keyboard.press('Control+End');
     await app.page.keyboard.type('结尾');
@@ -177,7 +154,7 @@ describe('the Markdown editor in the browser host', () => {
     await row(app.page, '工作与计划/项目示例').click();
     for (const [index, note] of SAMPLES.entries()) {
       await row(app.page, note).click();
-      await eventually(async () => (await editorText(app)).startsWith(`# ${note.split('/').pop()}`), 5000, `the sample ${note}`);
+      await eventually(async () => (await editorText(app.page)).startsWith(`# ${note.split('/').pop()}`), 5000, `the sample ${note}`);
       await app.page.waitForTimeout(400);
       await app.page.screenshot({ path: path.join(screenshotDir, `sample-${index + 1}-${scheme}.png`) });
       // Lines are drawn only near the view: scroll through the note, reading each drawn line.

@@ -5,11 +5,11 @@ import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
+import { NOTE_EDITOR } from './editor-text';
+import { onDisk, openNoteWith as openSampleNoteWith, SAMPLE_NOTE as NOTE } from './sample-note';
 import type { ServeHost } from './serve-host';
-import { type AppPage, browserTestHosts, eventually, fileText, notebooksDir, noteFile, row, screenshotDir } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, notebooksDir, noteFile, SCREEN_LOOKS, screenshotDir } from './ui-page';
 
-const NOTE = '工作与计划/每周计划';
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -83,14 +83,6 @@ function content(page: Page) {
   return page.locator(NOTE_EDITOR);
 }
 
-async function editorText(page: Page): Promise<string> {
-  const text: string | null = await page.evaluate(EDITOR_TEXT_EXPRESSION);
-  if (text === null) {
-    throw new Error('no editor view');
-  }
-  return text;
-}
-
 function assetsDir(host: ServeHost): string {
   return path.join(notebooksDir(host), NOTE, 'assets');
 }
@@ -99,17 +91,11 @@ async function assets(host: ServeHost): Promise<string[]> {
   return (await readdir(assetsDir(host)).catch(() => [])).sort();
 }
 
-/** Writes the note (and its picture photo.png) on disk and opens it. */
+/** Writes the note and its picture photo.png on disk and opens the note. */
 async function openNoteWith(app: AppPage, host: ServeHost, text: string): Promise<void> {
   await mkdir(assetsDir(host), { recursive: true });
   await writeFile(path.join(assetsDir(host), 'photo.png'), PICTURE);
-  await writeFile(noteFile(host, NOTE), text);
-  await row(app.page, NOTE).click();
-  await eventually(async () => (await editorText(app.page)) === text, 5000, 'the note in the editor');
-}
-
-async function onDisk(host: ServeHost, expected: string): Promise<void> {
-  await eventually(async () => (await fileText(noteFile(host, NOTE))) === expected, 5000, `the text on disk: ${JSON.stringify(expected)}`);
+  await openSampleNoteWith(app, host, text);
 }
 
 async function pictureLoaded(page: Page): Promise<void> {
@@ -118,12 +104,6 @@ async function pictureLoaded(page: Page): Promise<void> {
     5000,
     'the picture loaded',
   );
-}
-
-async function toEnglish(page: Page): Promise<void> {
-  await page.evaluate(() => localStorage.setItem('tarnwick-editor.language', 'en'));
-  await page.reload();
-  await page.locator('.tw-shell').waitFor();
 }
 
 /** Types the image slash command at the end of the note: the note page opens the insert-image dialog. */
@@ -316,20 +296,11 @@ describe('images in the editor (browser host)', () => {
     expect(await fileText(noteFile(host, NOTE))).toBe('# 每周计划\n\n![坏图](assets/missing.png)\n');
   });
 
-  it.each([
-    ['zh-CN', 'light', 1280],
-    ['zh-CN', 'dark', 1280],
-    ['en', 'light', 1280],
-    ['en', 'dark', 1280],
-    ['zh-CN', 'light', 760],
-  ] as const)('takes screenshots in %s %s at %d px', async (language, scheme, width) => {
+  it.each(SCREEN_LOOKS)('takes screenshots in %s %s at %d px', async (language, scheme, width) => {
     const host = await harness.start();
-    const app = await harness.open(host, { colorScheme: scheme, width });
+    const app = await harness.open(host, { colorScheme: scheme, width, language });
     const page = app.page;
     const name = (what: string) => path.join(screenshotDir, `image-${language}-${scheme}-${width}-${what}.png`);
-    if (language === 'en') {
-      await toEnglish(page);
-    }
     await openNoteWith(app, host, '# 每周计划\n\n![风景|320|crop=0.1,0.1,0.6,0.8](assets/photo.png)\n\n![坏图](assets/missing.png)\n');
     await pictureLoaded(page);
     await page.locator('.cm-lp-image').first().click();

@@ -1,14 +1,14 @@
-import { readdir, writeFile } from 'node:fs/promises';
+import { readdir } from 'node:fs/promises';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
+import { editorText, onDisk, openNoteWith, SAMPLE_NOTE as NOTE } from './sample-note';
 import type { ServeHost } from './serve-host';
-import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, noteFile, row, SCREEN_LOOKS, screenshotDir } from './ui-page';
 
 const harness = browserTestHosts();
 
-const NOTE = '工作与计划/每周计划';
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 
 // The caret of the note editor, read from the CodeMirror view the same way as its text.
@@ -23,26 +23,6 @@ async function openPage(host: ServeHost, options: Parameters<typeof harness.open
   const app = await harness.open(host, options);
   app.page.setDefaultTimeout(10_000);
   return app;
-}
-
-async function editorText(page: Page): Promise<string> {
-  const text: string | null = await page.evaluate(EDITOR_TEXT_EXPRESSION);
-  if (text === null) {
-    throw new Error('no editor view');
-  }
-  return text;
-}
-
-/** Writes a note's text on disk, opens the note and waits for the editor to show that text. */
-async function openNoteWith(app: AppPage, host: ServeHost, text: string): Promise<void> {
-  await writeFile(noteFile(host, NOTE), text);
-  await row(app.page, NOTE).click();
-  await eventually(async () => (await editorText(app.page)) === text, 5000, 'the note in the editor');
-  await content(app.page).focus();
-}
-
-async function onDisk(host: ServeHost, expected: string): Promise<void> {
-  await eventually(async () => (await fileText(noteFile(host, NOTE))) === expected, 4000, `the text on disk: ${JSON.stringify(expected)}`);
 }
 
 /** Puts the caret on a 1-based line of the editor; `select` selects the line's text. */
@@ -330,22 +310,11 @@ describe('the note page in the browser host', () => {
     expect(app.problems).toEqual([]);
   });
 
-  it.each([
-    ['zh-CN', 'light', 1280],
-    ['zh-CN', 'dark', 1280],
-    ['en', 'light', 1280],
-    ['en', 'dark', 1280],
-    ['zh-CN', 'light', 760],
-    ['en', 'dark', 760],
-  ] as const)('takes screenshots in %s %s at %d px', async (language, scheme, width) => {
+  it.each(SCREEN_LOOKS)('takes screenshots in %s %s at %d px', async (language, scheme, width) => {
     const host = await start();
-    const app = await openPage(host, { colorScheme: scheme, width });
+    const app = await openPage(host, { colorScheme: scheme, width, language });
     const page = app.page;
     const name = (what: string) => path.join(screenshotDir, `note-${language}-${scheme}-${width}-${what}.png`);
-    if (language === 'en') {
-      await page.evaluate(() => localStorage.setItem('tarnwick-editor.language', 'en'));
-      await page.reload();
-    }
     await row(page, '开始使用/编辑与排版示例').click();
     await content(page).waitFor();
     await outlineToggle(page).click();

@@ -15,19 +15,37 @@ export interface AppPage {
   problems: string[];
 }
 
-/** Opens the interface of a host in a fresh browser context (its own local storage). */
+export type InterfaceLanguage = 'zh-CN' | 'en';
+
+/** The looks screenshots are taken in: each language and scheme wide, and both narrow. */
+export const SCREEN_LOOKS = [
+  ['zh-CN', 'light', 1280],
+  ['zh-CN', 'dark', 1280],
+  ['en', 'light', 1280],
+  ['en', 'dark', 1280],
+  ['zh-CN', 'light', 760],
+  ['en', 'dark', 760],
+] as const;
+
+/**
+ * Opens the interface of a host in a fresh browser context (its own local storage); with
+ * `language`, the interface starts in that language.
+ */
 export async function openApp(
   browser: Browser,
   host: ServeHost,
-  options: { context?: BrowserContext; colorScheme?: 'light' | 'dark'; width?: number } = {},
+  options: { context?: BrowserContext; colorScheme?: 'light' | 'dark'; width?: number; language?: InterfaceLanguage } = {},
 ): Promise<AppPage> {
   const context =
     options.context ??
     (await browser.newContext({
       viewport: { width: options.width ?? 1280, height: 800 },
       colorScheme: options.colorScheme ?? 'light',
-      locale: 'zh-CN',
+      locale: options.language ?? 'zh-CN',
     }));
+  if (options.language) {
+    await context.addInitScript((language) => window.localStorage.setItem('tarnwick-editor.language', language), options.language);
+  }
   const page = await context.newPage();
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(error.message));

@@ -2,9 +2,10 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Locator } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
+import { NOTE_EDITOR } from './editor-text';
+import { editorText, onDisk, openNoteWith, SAMPLE_NOTE as NOTE } from './sample-note';
 import type { ServeHost } from './serve-host';
-import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, screenshotDir } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, noteFile, row, SCREEN_LOOKS, screenshotDir } from './ui-page';
 
 const harness = browserTestHosts();
 
@@ -17,27 +18,7 @@ async function open(host: ServeHost, options: Parameters<typeof harness.open>[1]
   return app;
 }
 
-const NOTE = '工作与计划/每周计划';
 const TABLE = '| 任务 | 状态 |\n| --- | --- |\n| 写报告 | 进行中 |\n| 复盘 | 未开始 |';
-
-async function editorText(app: AppPage): Promise<string> {
-  const text: string | null = await app.page.evaluate(EDITOR_TEXT_EXPRESSION);
-  if (text === null) {
-    throw new Error('no editor view');
-  }
-  return text;
-}
-
-/** Writes the note on disk, opens it and waits for the editor to show it. */
-async function openNoteWith(app: AppPage, host: ServeHost, text: string): Promise<void> {
-  await writeFile(noteFile(host, NOTE), text);
-  await row(app.page, NOTE).click();
-  await eventually(async () => (await editorText(app)) === text, 5000, 'the note in the editor');
-}
-
-async function onDisk(host: ServeHost, expected: string): Promise<void> {
-  await eventually(async () => (await fileText(noteFile(host, NOTE))) === expected, 4000, `the text on disk: ${JSON.stringify(expected)}`);
-}
 
 function cell(app: AppPage, key: string): Locator {
   return app.page.locator(`.cm-lp-table-wrap [data-cell="${key}"]`);
@@ -94,7 +75,7 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     const app = await open(host);
     await writeFile(noteFile(host, NOTE), '# 每周计划\n');
     await row(app.page, NOTE).click();
-    await eventually(async () => (await editorText(app)) === '# 每周计划\n', 5000, 'the note in the editor');
+    await eventually(async () => (await editorText(app.page)) === '# 每周计划\n', 5000, 'the note in the editor');
     await app.page.locator(NOTE_EDITOR).first().focus();
     await app.page.keyboard.press('Control+End');
     await app.page.keyboard.type('/表格');
@@ -270,7 +251,7 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     }
     // Longer than the write delay: the composing text must not reach the note.
     await app.page.waitForTimeout(400);
-    expect(await editorText(app)).toBe(text);
+    expect(await editorText(app.page)).toBe(text);
     await cdp.send('Input.imeSetComposition', { text: 'xiezuo', selectionStart: 6, selectionEnd: 6 });
     await cdp.send('Input.insertText', { text: '写作' });
     await onDisk(host, `# 每周计划\n\n${TABLE.replace('写报告', '写报告写作')}\n`);
@@ -304,20 +285,9 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     expect(app.problems).toEqual([]);
   });
 
-  it.each([
-    ['zh-CN', 'light', 1280],
-    ['zh-CN', 'dark', 1280],
-    ['en', 'light', 1280],
-    ['en', 'dark', 1280],
-    ['zh-CN', 'light', 760],
-  ] as const)('takes screenshots in %s, %s, at %d px', async (language, scheme, width) => {
+  it.each(SCREEN_LOOKS)('takes screenshots in %s, %s, at %d px', async (language, scheme, width) => {
     const host = await start();
-    const app = await open(host, { colorScheme: scheme, width });
-    if (language === 'en') {
-      await app.page.evaluate(() => localStorage.setItem('tarnwick-editor.language', 'en'));
-      await app.page.reload();
-      await app.page.locator('.tw-shell').waitFor();
-    }
+    const app = await open(host, { colorScheme: scheme, width, language });
     const meta = encodeURIComponent(JSON.stringify({ cols: [180, null, 140], cells: { '2:0': { colSpan: 2 }, '2:1': { hidden: true } } }));
     await openNoteWith(
       app,
@@ -353,6 +323,6 @@ async function drag(app: AppPage, handle: Locator, dx: number, dy: number): Prom
 async function openNoteWithBlankTable(app: AppPage, host: ServeHost): Promise<void> {
   const text = '# 每周计划\n\n|  |  |\n| --- | --- |\n|  |  |\n';
   await writeFile(noteFile(host, NOTE), text);
-  await eventually(async () => (await editorText(app)) === text, 6000, 'the blank table from disk');
+  await eventually(async () => (await editorText(app.page)) === text, 6000, 'the blank table from disk');
   await app.page.locator('.cm-lp-table-wrap--editable').first().waitFor();
 }
