@@ -37,9 +37,11 @@ constexpr std::array<std::string_view, 2> kOrderKeys{"notebooks", "notes"};
 constexpr std::array<std::string_view, 6> kTrashKeys{"id",    "kind",      "originalPath",
                                                      "title", "trashedAt", "createdAt"};
 
+} // namespace
+
 // Opening does not wait on a FIFO, and a directory or device is refused: a
 // listing must not hang.
-base::Result<std::optional<std::string>> read_whole_file(const fs::path& path) {
+base::Result<std::optional<std::string>> read_existing_file(const fs::path& path) {
   const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) {
     if (errno == ENOENT) {
@@ -71,9 +73,11 @@ base::Result<std::optional<std::string>> read_whole_file(const fs::path& path) {
   }
 }
 
+namespace {
+
 // The same where any failure counts as no file.
 std::optional<std::string> read_file(const fs::path& path) {
-  auto bytes = read_whole_file(path);
+  auto bytes = read_existing_file(path);
   return bytes ? std::move(*bytes) : std::nullopt;
 }
 
@@ -244,10 +248,6 @@ base::Status write_record(const fs::path& file, const Json& record) {
 }
 
 } // namespace
-
-base::Result<std::optional<std::string>> read_existing_file(const fs::path& path) {
-  return read_whole_file(path);
-}
 
 NotebookMeta read_meta(const fs::path& dir) {
   const auto text = read_file(dir / kNotebookFile);
