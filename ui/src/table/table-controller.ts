@@ -119,22 +119,19 @@ export class TableController {
     wrap.addEventListener('mouseleave', this.onLeave);
     wrap.addEventListener('focusin', this.onFocusIn);
     wrap.addEventListener('focusout', this.onFocusOut);
-    // The element is placed in the editor by the update that is creating it: focus waits for that.
-    // The widget this one replaces may be destroyed after it is made: its focus is looked for then.
-    const restore = restores.get(view);
-    if (restore && restore.from === table.from) {
-      restores.delete(view);
-      queueMicrotask(() => this.focusCell(restore.key, restore.anchor, restore.head));
-    } else {
+    // A focus handed over by the widget this one replaces (before or after this one is made) is
+    // taken once the update creating this element has placed it in the editor.
+    const pending = restores.get(view);
+    if (!pending || pending.from !== table.from) {
       this.takeCaret();
-      queueMicrotask(() => {
-        const handed = restores.get(view);
-        if (handed && handed.from === this.table.from && !this.destroyed) {
-          restores.delete(view);
-          this.focusCell(handed.key, handed.anchor, handed.head);
-        }
-      });
     }
+    queueMicrotask(() => {
+      const handed = restores.get(view);
+      if (handed && handed.from === this.table.from && !this.destroyed) {
+        restores.delete(view);
+        this.focusCell(handed.key, handed.anchor, handed.head);
+      }
+    });
   }
 
   private readonly onFocusIn = (event: FocusEvent) => {
