@@ -70,6 +70,26 @@ describe('editable tables in the browser host', { timeout: 90_000 }, () => {
     expect(app.problems).toEqual([]);
   });
 
+  it('keeps a table that text above it pushed down, and writes its cells where it now stands', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNoteWith(app, host, `# 每周计划\n\n${TABLE}\n`);
+    const wrap = app.page.locator('.cm-lp-table-wrap');
+    await wrap.evaluate((element) => ((element as any).probe = true));
+    await app.page.keyboard.press('Control+Home');
+    await app.page.keyboard.press('End');
+    await app.page.keyboard.type('（草稿）');
+    await app.page.keyboard.press('Enter');
+    await app.page.keyboard.type('备注');
+    await onDisk(host, `# 每周计划（草稿）\n备注\n\n${TABLE}\n`);
+    expect(await wrap.getAttribute('data-table-from')).toBe(String('# 每周计划（草稿）\n备注\n\n'.length));
+    expect(await wrap.evaluate((element) => (element as any).probe)).toBe(true);
+    await editCell(app, '2:0');
+    await app.page.keyboard.type('会');
+    await onDisk(host, `# 每周计划（草稿）\n备注\n\n${TABLE.replace('复盘', '复盘会')}\n`);
+    expect(app.problems).toEqual([]);
+  });
+
   it('puts the caret of an inserted table in its first body cell', async () => {
     const host = await start();
     const app = await open(host);

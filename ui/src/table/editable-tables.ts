@@ -4,7 +4,7 @@ import { syntaxTree } from '@codemirror/language';
 import { type EditorState, type Extension, StateField } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { broadcastFormat, formatTargetOf, setFormatTarget } from '../editor/format-dispatch';
-import type { TableOptions } from './table-controller';
+import { type TableOptions, tablePositions } from './table-controller';
 import { delimiterRowIndex, tableRanges } from './table-ranges';
 import { TableWidget } from './table-widget';
 
@@ -65,5 +65,5 @@ export function editableTables(options: TableOptions): Extension {
     update: (value, tr) => (tr.docChanged || syntaxTree(tr.state) !== syntaxTree(tr.startState) ? tableDecorations(tr.state, options) : value),
     provide: (self) => [EditorView.decorations.from(self), EditorView.atomicRanges.of((view) => view.state.field(self, false) ?? Decoration.none)],
   });
-  return [delimiterRowIndex, field, targetRules];
+  return [delimiterRowIndex, tablePositions, field, targetRules];
 }

@@ -1,6 +1,7 @@
 // One table widget at work: its model and metadata, an editor per cell, the write-back of edits
 // into the note, structural changes, resizing, the actions menu and the active cell.
-import { EditorView, type ViewUpdate } from '@codemirror/view';
+import type { ChangeDesc } from '@codemirror/state';
+import { EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { compositionEnded } from '../editor/composition';
 import { broadcastFormat, type FormatTarget, formatTargetOf, setFormatTarget } from '../editor/format-dispatch';
 import type { PreviewOptions } from '../editor/preview-builder';
@@ -53,11 +54,27 @@ interface FocusRestore {
 
 const restores = new WeakMap<EditorView, FocusRestore>();
 const controllers = new WeakMap<HTMLElement, TableController>();
+const drawn = new WeakMap<EditorView, Set<TableController>>();
 
 /** The controller of a table widget's element. */
 export function controllerOf(dom: HTMLElement): TableController | undefined {
   return controllers.get(dom);
 }
+
+/**
+ * Keeps each drawn table's range current while the text around it changes: the editor keeps a
+ * table's element as long as its text is the same, wherever it moves. Runs before the widgets of
+ * the same update are drawn, so that ranges from that update's new widgets are not moved again.
+ */
+export const tablePositions = ViewPlugin.define(() => ({
+  update(update: ViewUpdate): void {
+    if (update.docChanged) {
+      for (const controller of drawn.get(update.view) ?? []) {
+        controller.mapThrough(update.changes);
+      }
+    }
+  },
+}));
 
 function setCellMeta(meta: TableMeta, key: string, patch: Partial<CellMeta>): TableMeta {
   return { ...meta, cells: { ...meta.cells, [key]: { ...meta.cells?.[key], ...patch } } };
@@ -103,6 +120,12 @@ export class TableController {
     wrap.dataset.tableFrom = String(table.from);
     this.dom = wrap;
     controllers.set(wrap, this);
+    let live = drawn.get(view);
+    if (!live) {
+      live = new Set();
+      drawn.set(view, live);
+    }
+    live.add(this);
     const model = parseTable(table.source);
     if (!model) {
       wrap.classList.add('is-invalid');
@@ -199,12 +222,9 @@ export class TableController {
     }
   }
 
-  /** Takes over a new widget of the same table: the same text elsewhere, or the text this widget wrote. */
+  /** Takes over the new widget of the text this widget wrote. */
   adopt(table: TableInfo): boolean {
-    if (this.destroyed || table.options.readOnly !== this.table.options.readOnly) {
-      return false;
-    }
-    if (table.text !== this.table.text && table.text !== this.written) {
+    if (this.destroyed || table.options.readOnly !== this.table.options.readOnly || table.text !== this.written) {
       return false;
     }
     this.table = table;
@@ -213,12 +233,23 @@ export class TableController {
     return true;
   }
 
+  /** Follows a change outside the table (one inside it brings a new widget). */
+  mapThrough(changes: ChangeDesc): void {
+    const from = changes.mapPos(this.table.from, 1);
+    const to = changes.mapPos(this.table.to, -1);
+    if (from !== this.table.from || to !== this.table.to) {
+      this.table = { ...this.table, from, to };
+      this.dom.dataset.tableFrom = String(from);
+    }
+  }
+
   destroy(): void {
     if (this.destroyed) {
       return;
     }
     this.handOverFocus();
     this.destroyed = true;
+    drawn.get(this.view)?.delete(this);
     window.clearTimeout(this.timer);
     cancelAnimationFrame(this.broadcastFrame);
     this.stopDrag?.();

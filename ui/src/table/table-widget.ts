@@ -8,15 +8,16 @@ export class TableWidget extends WidgetType {
     super();
   }
 
+  /** The same table wherever it now stands: its controller follows moves itself. */
   override eq(other: TableWidget): boolean {
-    return other.table.from === this.table.from && other.table.text === this.table.text && other.table.options.readOnly === this.table.options.readOnly;
+    return other.table.text === this.table.text && other.table.options.readOnly === this.table.options.readOnly;
   }
 
   toDOM(view: EditorView): HTMLElement {
     return new TableController(view, this.table).dom;
   }
 
-  /** Keeps the element when the table only moved, or when the change is the widget's own write. */
+  /** Keeps the element when the change is the widget's own write. */
   override updateDOM(dom: HTMLElement): boolean {
     return controllerOf(dom)?.adopt(this.table) ?? false;
   }
