@@ -11,6 +11,7 @@ import { alignmentBoundaryIndex } from './alignment-blocks';
 import { blankHint } from './blank-hint';
 import { changeListener } from './change-listener';
 import { codeFenceIndex } from './code-fences';
+import { completionTrigger } from './completion-trigger';
 import { compositionWatcher } from './composition';
 import { domHandlers } from './dom-handlers';
 import { editingKeymap } from './editing-keymap';
@@ -81,7 +82,8 @@ export function editorSetup(look: EditorLook, handlers: Extension): Extension {
     slots.hint.of(hintSlot(look)),
     slots.titleMeta.of(titleMetaSlot(look)),
     markdownLanguage.data.of({ autocomplete: slashSource }),
-    autocompletion({ icons: false, optionClass: slashOptionClass, activateOnTypingDelay: 0 }),
+    autocompletion({ icons: false, optionClass: slashOptionClass, activateOnTyping: false }),
+    completionTrigger,
     keymap.of(formatKeymap),
     keymap.of([...editingKeymap, ...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
     search({ top: true }),

@@ -1,3 +1,4 @@
+import { markdownLanguage } from '@codemirror/lang-markdown';
 import { syntaxTree } from '@codemirror/language';
 import { EditorState } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
@@ -7,6 +8,8 @@ import { codeFenceBlocks, codeFenceIndex } from './code-fences';
 import { codeLanguageFor } from './code-languages';
 import { scanEmphasis } from './emphasis-scan';
 import { scanMath } from './math-scan';
+import { completionOffered } from './completion-trigger';
+import { slashSource } from './slash-completion';
 import { filterSlashEntries } from './slash-table';
 
 const center = '<div align="center" style="text-align:center">';
@@ -119,5 +122,21 @@ describe('slash entries', () => {
 
   it('offers every entry for an empty query, the image entry first', () => {
     expect(filterSlashEntries('', 'zh-CN')).toHaveLength(20);
+  });
+});
+
+describe('where typing opens the completion list', () => {
+  it.each([
+    ['a slash at the start of a line', 'text\n/‸', true],
+    ['a slash and a query after a blank', '写 /标题‸', true],
+    ['a slash after a tab', 'a\t/标‸', true],
+    ['an HTML tag being opened', 'text <ma‸', true],
+    ['a slash after a letter, as in a path', 'a/b‸', false],
+    ['a slash whose query ended with a blank', '/bo ‸', false],
+    ['a query no entry matches', '/zzz‸', false],
+    ['ordinary text', 'plain text‸', false],
+  ])('%s', (_name, text, offered) => {
+    const state = stateOf(text, [markdownLanguage.data.of({ autocomplete: slashSource })]);
+    expect(completionOffered(state, state.selection.main.head)).toBe(offered);
   });
 });
