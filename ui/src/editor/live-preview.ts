@@ -10,6 +10,7 @@ import { CodeExitWidget } from './code-block-widgets';
 import { compositionEnded } from './composition';
 import { buildPreview, type PreviewOptions } from './preview-builder';
 import { needsExit } from './preview-code';
+import { sameTreeIn } from './tree-in-ranges';
 
 const EXIT = Decoration.widget({ widget: new CodeExitWidget(), side: 1, block: true });
 
@@ -61,7 +62,7 @@ function previewPlugin(options: PreviewOptions) {
           update.docChanged ||
           update.selectionSet ||
           update.viewportChanged ||
-          syntaxTree(update.state) !== syntaxTree(update.startState)
+          !sameTreeIn(syntaxTree(update.startState), syntaxTree(update.state), update.view.visibleRanges)
         ) {
           this.stale = false;
           ({ decorations: this.decorations, atomic: this.atomic } = this.build(update.view));

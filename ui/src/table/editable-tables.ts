@@ -1,7 +1,7 @@
 // The editable tables of the live editor: a state field replacing every top-level table (and its
 // metadata comment) by a table widget, and the rules that hand formatting back to the editor.
 import { syntaxTree } from '@codemirror/language';
-import { type EditorState, type Extension, StateField } from '@codemirror/state';
+import { type EditorState, type Extension, RangeSet, StateField } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { broadcastFormat, formatTargetOf, setFormatTarget } from '../editor/format-dispatch';
 import { type TableOptions, tablePositions } from './table-controller';
@@ -62,7 +62,18 @@ const targetRules = ViewPlugin.fromClass(
 export function editableTables(options: TableOptions): Extension {
   const field = StateField.define<DecorationSet>({
     create: (state) => tableDecorations(state, options),
-    update: (value, tr) => (tr.docChanged || syntaxTree(tr.state) !== syntaxTree(tr.startState) ? tableDecorations(tr.state, options) : value),
+    update: (value, tr) => {
+      if (tr.docChanged) {
+        return tableDecorations(tr.state, options);
+      }
+      if (syntaxTree(tr.state) === syntaxTree(tr.startState)) {
+        return value;
+      }
+      // The parse moved on; the tables are most often the same, and keeping the very same set
+      // spares the editor comparing them all.
+      const next = tableDecorations(tr.state, options);
+      return RangeSet.eq([value], [next]) ? value : next;
+    },
     provide: (self) => [EditorView.decorations.from(self), EditorView.atomicRanges.of((view) => view.state.field(self, false) ?? Decoration.none)],
   });
   return [delimiterRowIndex, tablePositions, field, targetRules];
