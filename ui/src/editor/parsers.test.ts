@@ -6,9 +6,9 @@ import { stateOf } from '../format/test-state';
 import { alignmentBlocks, alignmentBoundary, alignmentBoundaryIndex, boundaryLines, lineAlignment } from './alignment-blocks';
 import { codeFenceBlocks, codeFenceIndex } from './code-fences';
 import { codeLanguageFor } from './code-languages';
+import { completionOffered } from './completion-trigger';
 import { scanEmphasis } from './emphasis-scan';
 import { scanMath } from './math-scan';
-import { completionOffered } from './completion-trigger';
 import { slashSource } from './slash-completion';
 import { filterSlashEntries } from './slash-table';
 

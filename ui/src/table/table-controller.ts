@@ -227,9 +227,8 @@ export class TableController {
     if (this.destroyed || table.options.readOnly !== this.table.options.readOnly || table.text !== this.written) {
       return false;
     }
-    this.table = table;
+    this.place(table);
     this.written = null;
-    this.dom.dataset.tableFrom = String(table.from);
     return true;
   }
 
@@ -238,9 +237,14 @@ export class TableController {
     const from = changes.mapPos(this.table.from, 1);
     const to = changes.mapPos(this.table.to, -1);
     if (from !== this.table.from || to !== this.table.to) {
-      this.table = { ...this.table, from, to };
-      this.dom.dataset.tableFrom = String(from);
+      this.place({ ...this.table, from, to });
     }
+  }
+
+  /** The table as it now stands; the element shows where it starts. */
+  private place(table: TableInfo): void {
+    this.table = table;
+    this.dom.dataset.tableFrom = String(table.from);
   }
 
   destroy(): void {
