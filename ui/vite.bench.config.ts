@@ -11,7 +11,7 @@ export default defineConfig({
     outDir: path.join(import.meta.dirname, '..', 'build', 'ui-bench'),
     emptyOutDir: true,
     rollupOptions: {
-      input: ['sidebar.html', 'editor.html', 'pdf.html'].map((page) => path.join(import.meta.dirname, 'bench', page)),
+      input: ['sidebar.html', 'editor.html', 'pdf.html', 'reference.html', 'note-gen.html'].map((page) => path.join(import.meta.dirname, 'bench', page)),
     },
   },
 });

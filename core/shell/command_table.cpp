@@ -15,6 +15,7 @@
 #include "core/library/reorder.h"
 #include "core/library/revision.h"
 #include "core/library/trash.h"
+#include "core/library/window_drafts.h"
 #include "core/shell/app_prefs.h"
 #include "core/shell/arguments.h"
 #include "core/shell/dispatcher.h"
@@ -74,6 +75,23 @@ template <class T> Result<Json> answer(Result<T> result) {
 Result<Json> list_notebooks(A, C) {
   const auto root = TWE_TRY(library::notebooks_root());
   return answer(library::scan_notebooks(root, std::nullopt));
+}
+
+// Journals hold what a page wrote; a crash may have cut one inside a character.
+Result<Json> read_window_drafts(A, C) {
+  Json list = Json::array();
+  for (auto& window : TWE_TRY(library::read_window_drafts())) {
+    list.push_back({{"label", window.label}, {"journal", base::utf8_lossy(window.journal)}});
+  }
+  return list;
+}
+
+// A page writes its own window's journal; another label is named only to take
+// a draft out of the journal of a window that is gone.
+Result<Json> write_window_drafts(A args, C call) {
+  const auto label = args.optional("label").value_or(call.window);
+  return answer(
+      library::write_window_drafts(label, args.string("record"), args.boolean("replace")));
 }
 
 Result<Json> library_root_path(A, C) {
@@ -150,6 +168,8 @@ Result<Json> reveal_in_finder(A args, C) {
 using enum ArgType;
 
 constexpr ArgInfo kPath[] = {{"path", String}};
+constexpr ArgInfo kWindowDrafts[] = {
+    {"label", OptionalString}, {"record", String}, {"replace", Boolean}};
 constexpr ArgInfo kWriteNote[] = {
     {"path", String}, {"content", String}, {"expectedContent", String}};
 constexpr ArgInfo kPathVersion[] = {{"path", String}, {"versionId", String}};
@@ -359,6 +379,11 @@ constexpr CommandInfo kCommands[] = {
          }},
     {.name = "reveal_in_finder", .args = kPath, .run = reveal_in_finder, .roots = true},
     {.name = "library_root_path", .run = library_root_path},
+    {.name = "write_window_drafts",
+     .args = kWindowDrafts,
+     .run = write_window_drafts,
+     .roots = true},
+    {.name = "read_window_drafts", .run = read_window_drafts},
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// A note of at least one mebibyte of UTF-8 that uses every construct the live preview draws:
+// A note of a given size (one mebibyte by default) of UTF-8 that uses every construct the live preview draws:
 // headings, emphasis, links, inline code and math, lists, tasks, quotes, callouts, code blocks,
 // tables and alignment blocks, in Chinese and English. The same text every time.
 
@@ -53,15 +53,15 @@ function section(n: number): string {
   return lines.join('\n');
 }
 
-/** The benchmark note: a title line, then sections until the text reaches one mebibyte. */
-export function generatedNote(): string {
+/** The benchmark note: a title line, then sections until the text reaches `bytes` (one mebibyte by default). */
+export function generatedNote(bytes = 1 << 20): string {
   const encoder = new TextEncoder();
   const sections = ['# 大笔记 Large note', ''];
-  let bytes = 0;
-  for (let n = 1; bytes < 1 << 20; n++) {
+  let written = 0;
+  for (let n = 1; written < bytes; n++) {
     const text = section(n);
     sections.push(text);
-    bytes += encoder.encode(text).length + 1;
+    written += encoder.encode(text).length + 1;
   }
   return sections.join('\n');
 }

@@ -1,6 +1,8 @@
+import { ChangeSet } from '@codemirror/state';
 import { describe, expect, it, vi } from 'vitest';
 import type { PathChange } from '../shell/commands';
-import { createDraftsStore, type DraftsStore } from './drafts-store';
+import { replayJournal } from './draft-journal';
+import { createDraftsStore, type DraftJournals, type DraftsStore, PERSIST_INTERVAL_MS } from './drafts-store';
 import { fakeDisk, memoryStorage, settle } from './test-fakes';
 
 const KEY = 'tarnwick-editor.drafts.main';
@@ -61,9 +63,34 @@ describe('persisting and notifying', () => {
     store.stage('N/b', '# b\nchanged');
     expect(store.snapshot()).toBe(before + 1);
     expect(listener).toHaveBeenCalledTimes(3);
+    await store.persistNow();
     expect(storage.items.get(KEY)).toBe('[{"path":"N/b","base":"# b\\ntwo","draft":"# b\\nchanged","saving":false}]');
     await store.save('N/b');
+    await store.persistNow();
     expect(storage.items.has(KEY)).toBe(false);
+  });
+
+  it('writes local storage at most once per interval while typing goes on, and at once when asked', async () => {
+    vi.useFakeTimers();
+    try {
+      const { store, storage } = setup();
+      await store.open('N/a');
+      const writes = vi.spyOn(storage, 'setItem');
+      for (const text of ['# a\n1', '# a\n12', '# a\n123']) {
+        store.stage('N/a', text);
+        await vi.advanceTimersByTimeAsync(PERSIST_INTERVAL_MS / 4);
+      }
+      expect(writes).toHaveBeenCalledTimes(0);
+      await vi.advanceTimersByTimeAsync(PERSIST_INTERVAL_MS);
+      expect(writes).toHaveBeenCalledTimes(1);
+      expect(JSON.parse(storage.items.get(KEY) as string)[0].draft).toBe('# a\n123');
+      store.stage('N/a', '# a\n1234');
+      await store.persistNow();
+      expect(writes).toHaveBeenCalledTimes(2);
+      expect(JSON.parse(storage.items.get(KEY) as string)[0].draft).toBe('# a\n1234');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('marks unsaved documents when the cache cannot be written, and saving still works', async () => {
@@ -72,6 +99,7 @@ describe('persisting and notifying', () => {
     await store.open('N/b');
     storage.failWrites = true;
     store.stage('N/a', '# a\nnew');
+    await store.persistNow();
     expect(doc(store, 'N/a')?.error).toBe('草稿恢复缓存写入失败：QuotaExceededError');
     expect(doc(store, 'N/b')?.error).toBeUndefined();
     await store.save('N/a');
@@ -85,6 +113,99 @@ describe('persisting and notifying', () => {
     store.subscribe(listener)();
     await store.open('N/a');
     expect(listener).not.toHaveBeenCalled();
+  });
+});
+
+describe("the core's journal", () => {
+  // A window's journal as the core keeps it: lines appended, or replaced by one.
+  function journalled(files: Record<string, string> = { 'N/a': '# a\none', 'N/b': '# b\ntwo' }, options: { stored?: string; journal?: string } = {}) {
+    const disk = fakeDisk(files);
+    const storage = memoryStorage(options.stored === undefined ? {} : { [KEY]: options.stored });
+    const kept = { journal: options.journal ?? '', fail: false };
+    const writes: { record: string; replace: boolean }[] = [];
+    const journals: DraftJournals = {
+      read: async () => (kept.journal === '' ? [] : [{ label: 'main', journal: kept.journal }]),
+      async write(write) {
+        if (kept.fail) {
+          throw new Error('disk full');
+        }
+        writes.push(write);
+        kept.journal = write.replace ? (write.record === '' ? '' : write.record + '\n') : kept.journal + write.record + '\n';
+      },
+    };
+    const store = createDraftsStore({ transport: disk.transport, storage, journals, label: 'main' });
+    return { disk, storage, store, kept, writes };
+  }
+
+  // Types into the text the store holds for `path`, as the editor reports it.
+  function type(store: DraftsStore, path: string, at: number, insert: string): void {
+    const startText = store.documents.get(path)!.draftText;
+    const changes = ChangeSet.of({ from: at, insert }, startText.length);
+    store.stage(path, changes.apply(startText), { changes, startText });
+  }
+
+  it('starts with a snapshot, then journals only the changes typed, which replay to the draft', async () => {
+    const { store, kept, writes } = journalled();
+    await store.open('N/a');
+    type(store, 'N/a', 7, '!');
+    await store.persistNow();
+    type(store, 'N/a', 8, ' and more');
+    type(store, 'N/a', 0, '');
+    await store.persistNow();
+    expect(writes.map((write) => write.replace)).toEqual([true, false]);
+    expect(JSON.parse(writes[1]!.record)).toMatchObject({ path: 'N/a' });
+    expect(writes[1]!.record.length).toBeLessThan(80);
+    expect(replayJournal(kept.journal)).toEqual([expect.objectContaining({ path: 'N/a', base: '# a\none', draft: '# a\none! and more' })]);
+  });
+
+  it.each([
+    ['a save', async (store: DraftsStore) => store.save('N/a')],
+    ['a text from elsewhere', async (store: DraftsStore) => store.stage('N/a', '# a\nreplaced')],
+  ])('writes a new snapshot after %s', async (_case, change) => {
+    const { store, kept, writes } = journalled();
+    await store.open('N/a');
+    await store.open('N/b');
+    type(store, 'N/a', 7, '!');
+    type(store, 'N/b', 7, '?');
+    await store.persistNow();
+    await change(store);
+    await store.persistNow();
+    expect(writes.at(-1)?.replace).toBe(true);
+    expect(replayJournal(kept.journal).map((entry) => [entry.path, entry.draft])).toEqual(
+      [...store.documents.values()].filter((document) => store.unsaved(document.path)).map((document) => [document.path, document.draft]),
+    );
+  });
+
+  it('empties the journal once nothing is unsaved', async () => {
+    const { store, kept } = journalled();
+    await store.open('N/a');
+    type(store, 'N/a', 0, 'x');
+    await store.flush();
+    expect(kept.journal).toBe('');
+  });
+
+  it.each([
+    ['local storage fails, the journal keeps the draft', { storage: true, journal: false }, undefined],
+    ['the journal fails, local storage keeps the draft', { storage: false, journal: true }, undefined],
+    ['both fail', { storage: true, journal: true }, '草稿恢复缓存写入失败：disk full'],
+  ])('reports a failed mirror only when no mirror holds the draft: %s', async (_case, fail, error) => {
+    const { store, storage, kept } = journalled();
+    await store.open('N/a');
+    storage.failWrites = fail.storage;
+    kept.fail = fail.journal;
+    type(store, 'N/a', 0, 'x');
+    await store.persistNow();
+    expect(doc(store, 'N/a')?.error).toBe(error);
+  });
+
+  it('recovers at start-up a draft only the journal holds, and prefers the journal over local storage', async () => {
+    const big = { path: 'N/a', base: '# a\none', draft: '# a\nlarge draft', saving: false };
+    const older = { path: 'N/b', base: '# b\ntwo', draft: '# b\nolder', saving: false };
+    const journal = JSON.stringify({ snapshot: [big, { ...older, draft: '# b\nnew' }] }) + '\n' + JSON.stringify({ path: 'N/b', changes: [7, [0, 'er']] }) + '\n{"cut';
+    const { store } = journalled(undefined, { stored: JSON.stringify([older]), journal });
+    expect(await store.open('N/a')).toBe('# a\nlarge draft');
+    expect(await store.open('N/b')).toBe('# b\nnewer');
+    expect(doc(store, 'N/a')?.error).toBe('发现上次未保存的草稿');
   });
 });
 

@@ -1,11 +1,19 @@
 // One window's drafts: every open note is edited in a document here. Saves use optimistic
 // concurrency (the core writes only if the file still holds `base`), every unsaved document is
-// mirrored to local storage so a crash loses nothing, and disk changes, renames and moves are
-// followed without ever dropping unsaved text.
+// mirrored to local storage and to the core's journal so a crash loses nothing, and disk changes,
+// renames and moves are followed without ever dropping unsaved text.
+//
+// Typing stages the editor's text object with the changes that made it: the full string of a
+// draft is built only when someone reads `draft`, and the mirrors are written at most once per
+// interval, the journal with only the changes typed since its last write.
+import type { ChangeSet, Text } from '@codemirror/state';
 import { t } from '../i18n';
 import type { PathChange } from '../shell/commands';
 import { errorText } from '../shell/error-text';
 import { lastSegment } from '../shell/page';
+import { coalescedWriter } from './coalesced-writer';
+import { JournalState, type JournalWrite, type PersistedDraft, replayJournal } from './draft-journal';
+import { textOf } from './text-object';
 import { retitle } from './title';
 
 /** Every window's drafts key starts with this. */
@@ -20,7 +28,10 @@ export function draftsKey(label: string): string {
 export interface DraftDocument {
   path: string;
   base: string;
+  /** The current text; built from `draftText` when first read after an edit. */
   draft: string;
+  /** The current text as the editor holds it (the same object while nothing changes it). */
+  readonly draftText: Text;
   saving: boolean;
   error?: string;
   external?: string;
@@ -37,12 +48,33 @@ export interface DraftTransport {
 /** The part of local storage the drafts use. Any call may throw. */
 export type DraftStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
+/** The core's journals of unsaved drafts, one per window label. */
+export interface DraftJournals {
+  /** Every window's journal text. */
+  read(): Promise<{ label: string; journal: string }[]>;
+  /** Writes to this window's journal, or to `label`'s when given. */
+  write(write: JournalWrite, label?: string): Promise<void>;
+}
+
+/** Edits of a staged text: the changes that turned `startText` into it. */
+export interface StagedEdit {
+  changes: ChangeSet;
+  startText: Text;
+}
+
+/** How often, at most, the drafts are mirrored while typing goes on. */
+export const PERSIST_INTERVAL_MS = 200;
+
 /** What a drafts store is built on. */
 export interface DraftsStoreOptions {
   transport: DraftTransport;
   storage: DraftStorage | null;
+  /** The core's journals; without them only local storage keeps the drafts. */
+  journals?: DraftJournals | null;
   /** This window's label; the drafts persist under `tarnwick-editor.drafts.` + label. */
   label: string;
+  /** Timers of the mirror writes; tests pass fakes. */
+  timers?: { setTimeout(run: () => void, ms: number): unknown; clearTimeout(handle: unknown): void };
 }
 
 /** The drafts store of one window. Failures of the core reach callers as the core's message. */
@@ -51,8 +83,14 @@ export interface DraftsStore {
   readonly documents: ReadonlyMap<string, Readonly<DraftDocument>>;
   /** The draft of the note, reading it from the core the first time. */
   open(path: string): Promise<string>;
-  /** Replaces the draft of a loaded note; throws when the note has not been opened. */
-  stage(path: string, text: string): void;
+  /** `open`, answering the draft's text object (what the editor is given). */
+  openText(path: string): Promise<Text>;
+  /** Replaces the draft of a loaded note (with the edit that made it, when the editor knows it); throws when the note has not been opened. */
+  stage(path: string, text: string | Text, edit?: StagedEdit): void;
+  /** Whether the document has unsaved edits, without building its text. */
+  unsaved(path: string): boolean;
+  /** Writes the mirrors now (local storage and the core's journal); resolves when written. */
+  persistNow(): Promise<void>;
   /** Saves the note until the disk holds its latest draft; rejects with the write's failure. */
   save(path: string): Promise<void>;
   /** Saves every document in order; the first failure stops and rejects. */
@@ -81,12 +119,65 @@ export interface DraftsStore {
 
 const MISSING_NOTE = ['笔记不存在或已移到回收站', 'The note does not exist or has been moved to Trash.'];
 
-function unsaved(document: DraftDocument): boolean {
-  return document.draft !== document.base;
+// A document keeps its draft as a string, as the editor's text object, or both; each is made from
+// the other when first asked for. The base's text object is kept beside it so that comparing
+// draft and base follows the structure the two share instead of reading the whole note.
+interface StoredDocument extends DraftDocument {
+  setDraftText(text: Text): void;
+  setBase(base: string, text?: Text): void;
+  unsaved(): boolean;
+  /** The draft's text object when it is the current one, else null. */
+  currentText(): Text | null;
+}
+
+function storedDocument(path: string, base: string, draft: string = base, fields: Partial<DraftDocument> = {}): StoredDocument {
+  let draftString: string | null = draft;
+  let draftText: Text | null = null;
+  let baseString = base;
+  let baseText: Text | null = null;
+  const baseTextOf = (): Text => (baseText ??= textOf(baseString));
+  const document = { path, saving: false, ...fields } as StoredDocument;
+  const hidden = (value: unknown) => ({ enumerable: false, value });
+  Object.defineProperties(document, {
+    base: { enumerable: true, get: () => baseString, set: (value: string) => document.setBase(value) },
+    draft: {
+      enumerable: true,
+      get: () => (draftString ??= (draftText as Text).toString()),
+      set(value: string) {
+        draftString = value;
+        draftText = null;
+      },
+    },
+    draftText: {
+      enumerable: false,
+      get: () => (draftText ??= draftString === baseString ? baseTextOf() : textOf(draftString as string)),
+    },
+    setDraftText: hidden((text: Text) => {
+      draftText = text;
+      draftString = null;
+    }),
+    setBase: hidden((value: string, text?: Text) => {
+      baseString = value;
+      baseText = text ?? null;
+    }),
+    unsaved: hidden(() => {
+      if (draftString !== null) {
+        return draftString !== baseString;
+      }
+      // A base with carriage returns has no text object that gives it back.
+      return baseString.includes('\r') ? document.draft !== baseString : !(draftText as Text).eq(baseTextOf());
+    }),
+    currentText: hidden(() => draftText),
+  });
+  return document;
+}
+
+function unsaved(document: StoredDocument): boolean {
+  return document.unsaved();
 }
 
 // Documents are persisted with their fields in declared order.
-function persisted(document: DraftDocument): Record<string, unknown> {
+function persisted(document: DraftDocument): PersistedDraft {
   const { path, base, draft, saving, error, external, missing, dismissedError } = document;
   return { path, base, draft, saving, error, external, missing, dismissedError };
 }
@@ -98,35 +189,83 @@ function cleared(document: DraftDocument, ...fields: ('error' | 'external' | 'di
 }
 
 /** Creates the drafts store of one window and recovers the drafts it left unsaved last time. */
-export function createDraftsStore({ transport, storage, label }: DraftsStoreOptions): DraftsStore {
+export function createDraftsStore({ transport, storage, journals = null, label, timers }: DraftsStoreOptions): DraftsStore {
   const key = draftsKey(label);
-  const documents = new Map<string, DraftDocument>();
+  const documents = new Map<string, StoredDocument>();
   const running = new Map<string, Promise<void>>();
   const listeners = new Set<() => void>();
+  const journal = new JournalState();
   let version = 0;
+  let storageFailure: string | null = null;
+  let journalFailure: string | null = null;
 
-  function persist(): void {
+  const pendingDocuments = (): StoredDocument[] => [...documents.values()].filter(unsaved);
+
+  function writeStorage(pending: StoredDocument[]): void {
     if (storage === null) {
       return;
     }
-    const pending = [...documents.values()].filter(unsaved);
     try {
       if (pending.length === 0) {
         storage.removeItem(key);
       } else {
         storage.setItem(key, JSON.stringify(pending.map(persisted)));
       }
+      storageFailure = null;
     } catch (failure) {
-      const error = t('草稿恢复缓存写入失败：{0}', errorText(failure));
-      for (const document of pending) {
-        document.error = error;
-      }
+      storageFailure = errorText(failure);
     }
   }
 
-  function notify(): void {
-    version += 1;
-    persist();
+  async function writeJournal(): Promise<void> {
+    if (journals === null) {
+      return;
+    }
+    // What the journal held at start-up is read before it is written over.
+    await recovered;
+    try {
+      for (const write of journal.take(() => pendingDocuments().map(persisted))) {
+        await journals.write(write);
+      }
+      journalFailure = null;
+    } catch (failure) {
+      journal.failed();
+      journalFailure = errorText(failure);
+    }
+  }
+
+  // A draft is lost in a crash only when neither mirror holds it: local storage alone cannot hold
+  // a large note, and the journal needs the core.
+  function reportMirrorFailure(): void {
+    const failure = storage === null || storageFailure !== null ? (journals === null ? storageFailure : journalFailure) : null;
+    if (failure === null) {
+      return;
+    }
+    const error = t('草稿恢复缓存写入失败：{0}', failure);
+    let changed = false;
+    for (const document of pendingDocuments()) {
+      if (document.error !== error) {
+        document.error = error;
+        changed = true;
+      }
+    }
+    if (changed) {
+      version += 1;
+      journal.reset();
+      writer.schedule();
+      callListeners();
+    }
+  }
+
+  async function persist(): Promise<void> {
+    writeStorage(pendingDocuments());
+    await writeJournal();
+    reportMirrorFailure();
+  }
+
+  const writer = coalescedWriter(persist, PERSIST_INTERVAL_MS, timers);
+
+  function callListeners(): void {
     for (const listener of [...listeners]) {
       try {
         listener();
@@ -137,11 +276,23 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
     }
   }
 
+  /** Every change but typed edits: the journal starts over with a snapshot. */
+  function notify(): void {
+    journal.reset();
+    changed();
+  }
+
+  function changed(): void {
+    version += 1;
+    writer.schedule();
+    callListeners();
+  }
+
   function readErrorPrefixes(): string[] {
     return ['无法读取笔记：', t('无法读取笔记：{0}', '')];
   }
 
-  function current(document: DraftDocument): boolean {
+  function current(document: StoredDocument): boolean {
     return documents.get(document.path) === document;
   }
 
@@ -156,12 +307,13 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
     }
   }
 
-  async function writeLoop(document: DraftDocument): Promise<void> {
+  async function writeLoop(document: StoredDocument): Promise<void> {
     document.saving = true;
     notify();
     try {
       // Edits made while a write runs are picked up by the next turn.
       while (unsaved(document) && current(document)) {
+        const text = document.currentText();
         const content = document.draft;
         try {
           await transport.write(document.path, content, document.base);
@@ -169,7 +321,7 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
           document.error = errorText(failure);
           throw failure;
         }
-        document.base = content;
+        document.setBase(content, text ?? undefined);
         cleared(document, 'error', 'external', 'dismissedError');
         document.missing = false;
         notify();
@@ -177,6 +329,8 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
     } finally {
       document.saving = false;
       notify();
+      // A saved draft leaves the mirrors at once, so that a later crash does not offer it again.
+      void writer.now();
     }
   }
 
@@ -257,8 +411,8 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
     const affects = (path: string) => path === from || (kind === 'notebook' && path.startsWith(from + '/'));
     await settle(affects);
     const retitled = kind === 'note' && typeof change.before === 'string' && typeof change.after === 'string';
-    const moved = new Set<DraftDocument>();
-    const entries = [...documents.values()].map((document): [string, DraftDocument] => {
+    const moved = new Set<StoredDocument>();
+    const entries = [...documents.values()].map((document): [string, StoredDocument] => {
       const path = to + document.path.slice(from.length);
       if (!affects(document.path) || path === document.path) {
         return [document.path, document];
@@ -303,7 +457,7 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
       if (documents.has(path)) {
         continue;
       }
-      documents.set(path, { path, base, draft, saving: false, error: t('发现上次未保存的草稿') });
+      documents.set(path, storedDocument(path, base, draft, { error: t('发现上次未保存的草稿') }));
       added = true;
     }
     if (added) {
@@ -319,33 +473,69 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
       if (existing) {
         return existing.draft;
       }
+      await recovered;
       const text = await transport.read(path);
       let document = documents.get(path);
       if (!document) {
-        document = { path, base: text, draft: text, saving: false };
+        document = storedDocument(path, text);
         documents.set(path, document);
         notify();
       }
       return document.draft;
     },
 
-    stage(path, text) {
+    async openText(path) {
+      await store.open(path);
+      const document = documents.get(path);
+      if (!document) {
+        throw new Error(t('草稿不存在'));
+      }
+      return document.draftText;
+    },
+
+    stage(path, text, edit) {
       const document = documents.get(path);
       if (!document) {
         throw new Error(t('笔记尚未加载，不能保存'));
       }
-      if (document.draft !== text) {
-        document.draft = text;
+      if (typeof text === 'string') {
+        if (document.draft !== text) {
+          document.draft = text;
+          notify();
+        }
+        return;
+      }
+      if (document.currentText() === text) {
+        return;
+      }
+      // Typing that continues the text the journal holds is journalled as its changes.
+      const continues = edit !== undefined && document.currentText() === edit.startText && unsaved(document);
+      document.setDraftText(text);
+      if (continues) {
+        journal.edited(path, edit.changes);
+        changed();
+      } else {
         notify();
       }
+    },
+
+    unsaved(path) {
+      const document = documents.get(path);
+      return document !== undefined && unsaved(document);
+    },
+
+    async persistNow() {
+      await writer.now();
     },
 
     save,
 
     async flush() {
+      await writer.now();
       for (const path of [...documents.keys()]) {
         await save(path);
       }
+      await writer.now();
     },
 
     checkExternal,
@@ -395,7 +585,7 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
     async useDisk(path) {
       await settle((candidate) => candidate === path);
       const text = await transport.read(path);
-      documents.set(path, { path, base: text, draft: text, saving: false });
+      documents.set(path, storedDocument(path, text));
       notify();
     },
 
@@ -434,6 +624,25 @@ export function createDraftsStore({ transport, storage, label }: DraftsStoreOpti
   } catch {
     // An unreadable cache holds nothing to recover.
   }
+  // The journal holds what local storage could not (a large note) and is at least as new: its
+  // drafts replace the ones just recovered, unless this window has moved on from them already.
+  const fromStorage = new Map([...documents].map(([path, document]) => [path, document.draft]));
+  const recovered: Promise<void> =
+    journals === null
+      ? Promise.resolve()
+      : journals.read().then(
+          (found) => {
+            const entries = replayJournal(found.find((window) => window.label === label)?.journal ?? '');
+            for (const entry of entries) {
+              const document = documents.get(entry.path);
+              if (document && fromStorage.get(entry.path) === document.draft && entry.draft !== document.draft && !document.saving) {
+                documents.delete(entry.path);
+              }
+            }
+            recover(entries);
+          },
+          () => undefined,
+        );
 
   return store;
 }

@@ -1,13 +1,14 @@
+import { Text } from '@codemirror/state';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import { createDraftsStore } from './drafts-store';
+import { createDraftsStore, type StagedEdit } from './drafts-store';
 import { NoteBinding, type NotePageProps } from './note-binding';
 import { fakeDisk, memoryStorage, settle } from './test-fakes';
 
 interface FakeApp {
   notePath: string | null;
-  noteDraft: string;
-  setDraft(text: string): void;
+  noteDraft: Text;
+  setDraft(text: Text | string, edit?: StagedEdit): void;
   saveDraft(): Promise<void>;
   renameNote(path: string, title: string): Promise<string>;
   setError(message: string | null): void;
@@ -22,14 +23,12 @@ async function mount(options: { detached?: boolean; files?: Record<string, strin
   const drafts = createDraftsStore({ transport: disk.transport, storage: memoryStorage(), label: 'main' });
   const app = createStore<FakeApp>()((set, get) => ({
     notePath: null,
-    noteDraft: '',
+    noteDraft: Text.empty,
     error: null,
-    setDraft(text) {
-      const current = get().notePath;
-      if (current !== null) {
-        drafts.stage(current, text);
-      }
-      set({ noteDraft: text });
+    setDraft(text, edit) {
+      const current = get().notePath as string;
+      drafts.stage(current, text, edit);
+      set({ noteDraft: drafts.documents.get(current)!.draftText });
     },
     async saveDraft() {
       const current = get().notePath as string;
@@ -43,7 +42,7 @@ async function mount(options: { detached?: boolean; files?: Record<string, strin
   const binding = new NoteBinding({ drafts, app, windowsRules: false });
   binding.start();
   const detached = options.detached ?? false;
-  let own: string | null = null;
+  let own: Text | null = null;
   let props: NotePageProps = { path, name: path.slice(path.lastIndexOf('/') + 1), text: null, detached };
   const render = () => {
     props = { ...props, text: detached ? own : app.getState().noteDraft };
@@ -54,14 +53,14 @@ async function mount(options: { detached?: boolean; files?: Record<string, strin
     render();
   };
   app.subscribe(render);
-  const text = await drafts.open(path);
+  const text = await drafts.openText(path);
   if (detached) {
     own = text;
     render();
   } else {
     app.setState({ notePath: path, noteDraft: text });
   }
-  const pageText = () => (detached ? own : app.getState().noteDraft);
+  const pageText = () => (detached ? own : app.getState().noteDraft)?.toString();
   const movePage = (to: string) => {
     props = { ...props, path: to, name: to.slice(to.lastIndexOf('/') + 1) };
     render();
@@ -193,7 +192,7 @@ describe.each([
 describe('the unsplit body', () => {
   it('leaves the text of another note alone while the store still shows that note', async () => {
     const { app, binding, drafts } = await mount({ files: { 'N/Plan': '# Plan\nbody', 'N/Other': '# Other\nx' } });
-    const other = await drafts.open('N/Other');
+    const other = await drafts.openText('N/Other');
     app.setState({ notePath: 'N/Other', noteDraft: other });
     binding.edit('typed while the store shows another note');
     await vi.advanceTimersByTimeAsync(2_000);

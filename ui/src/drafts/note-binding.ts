@@ -5,11 +5,13 @@
 // editor reports, and shows `getView()`. The unsplit body's text is the application store's
 // `noteDraft` (kept in step through `setDraft`); a detached page keeps its own text and passes
 // `setText`, which the binding calls whenever the page's text must change.
+import type { Text } from '@codemirror/state';
 import { translateError } from '../i18n';
 import type { AppState } from '../shell/app-state';
 import { errorText } from '../shell/error-text';
-import type { DraftDocument, DraftsStore } from './drafts-store';
-import { ensureHeading, headingTitle, isValidTitle, retitle } from './title';
+import type { DraftDocument, DraftsStore, StagedEdit } from './drafts-store';
+import { textOf } from './text-object';
+import { ensureHeadingText, headingTitleOf, isValidTitle, retitle } from './title';
 
 /** Quiet time after the last change before the note saves. */
 export const AUTOSAVE_DELAY_MS = 600;
@@ -33,11 +35,11 @@ export interface NotePageProps {
   /** The note's name: the last segment of its path. */
   name: string;
   /** The page's text: the store's `noteDraft` for the unsplit body, the page's own for a detached one; null while loading. */
-  text: string | null;
+  text: Text | null;
   /** A split pane, which loads and keeps its own text. */
   detached: boolean;
   /** A detached page's text setter. */
-  setText?: (text: string) => void;
+  setText?: (text: Text) => void;
 }
 
 /** What the binding uses of the application store (a zustand store fits). */
@@ -47,21 +49,21 @@ export interface BindingApp {
 
 /** What a binding is built on. */
 export interface NoteBindingDeps {
-  drafts: Pick<DraftsStore, 'documents' | 'subscribe' | 'open' | 'stage' | 'save'>;
+  drafts: Pick<DraftsStore, 'documents' | 'subscribe' | 'open' | 'stage' | 'save' | 'unsaved'>;
   app: BindingApp;
   /** Judge heading titles by the Windows file-name rules too. */
   windowsRules: boolean;
   now?: () => number;
 }
 
-function statusOf(document: Readonly<DraftDocument>): SaveStatus {
+function statusOf(document: Readonly<DraftDocument>, unsaved: boolean): SaveStatus {
   if (document.error !== undefined) {
     return 'error';
   }
   if (document.saving) {
     return 'saving';
   }
-  return document.draft !== document.base ? 'dirty' : 'saved';
+  return unsaved ? 'dirty' : 'saved';
 }
 
 /** The binding of one note page; `start` it while the page is mounted. */
@@ -113,12 +115,12 @@ export class NoteBinding {
       return;
     }
     const path = next.path as string;
-    const text = next.text as string;
+    const text = next.text as Text;
     if (this.opened !== path) {
       this.opened = path;
       this.followDraft();
       // The heading always shows the note's current name.
-      const current = this.document()?.draft ?? text;
+      const current = this.document()?.draft ?? text.toString();
       const retitled = retitle(current, next.name);
       if (retitled !== current) {
         this.put(retitled);
@@ -129,11 +131,14 @@ export class NoteBinding {
     }
   }
 
-  /** Takes a text from the editor: the heading is restored if needed, then the text is staged. */
-  edit(text: string): void {
-    if (this.loaded()) {
-      this.put(ensureHeading(text, this.props.name));
+  /** Takes a text from the editor (with its changes when it reports them): the heading is restored if needed, then the text is staged. */
+  edit(text: Text | string, edit?: StagedEdit): void {
+    if (!this.loaded()) {
+      return;
     }
+    const given = typeof text === 'string' ? textOf(text) : text;
+    const headed = ensureHeadingText(given, this.props.name);
+    this.put(headed, headed === text ? edit : undefined);
   }
 
   private loaded(): boolean {
@@ -156,14 +161,14 @@ export class NoteBinding {
   }
 
   /** Stages a new page text and puts it on the page. */
-  private put(text: string): void {
+  private put(text: Text | string, edit?: StagedEdit): void {
     const { path, detached, setText } = this.props;
     try {
       if (detached) {
-        this.deps.drafts.stage(path as string, text);
-        setText?.(text);
+        this.deps.drafts.stage(path as string, text, edit);
+        setText?.(this.deps.drafts.documents.get(path as string)?.draftText ?? (typeof text === 'string' ? textOf(text) : text));
       } else {
-        this.deps.app.getState().setDraft(text);
+        this.deps.app.getState().setDraft(text, edit);
       }
     } catch (error) {
       this.deps.app.getState().setError(translateError(errorText(error)));
@@ -175,17 +180,17 @@ export class NoteBinding {
     if (!document) {
       return;
     }
-    const status = statusOf(document);
+    const status = statusOf(document, this.deps.drafts.unsaved(document.path));
     this.show({ status, lastSaved: status === 'saved' ? this.now() : this.view.lastSaved });
     if (!this.loaded()) {
       return;
     }
     if (this.props.detached) {
-      if (document.draft !== this.props.text) {
-        this.props.setText?.(document.draft);
+      if (document.draftText !== this.props.text) {
+        this.props.setText?.(document.draftText);
       }
-    } else if (document.draft !== this.deps.app.getState().noteDraft) {
-      this.deps.app.getState().setDraft(document.draft);
+    } else if (document.draftText !== this.deps.app.getState().noteDraft) {
+      this.deps.app.getState().setDraft(document.draftText);
     }
   }
 
@@ -193,7 +198,7 @@ export class NoteBinding {
     const document = this.document();
     clearTimeout(this.saveTimer);
     this.saveTimer = undefined;
-    if (document && document.draft !== document.base && !document.error?.includes('CONFLICT:')) {
+    if (document && this.deps.drafts.unsaved(document.path) && !document.error?.includes('CONFLICT:')) {
       this.saveTimer = setTimeout(() => this.autosave(), AUTOSAVE_DELAY_MS);
     }
     clearTimeout(this.renameTimer);
@@ -220,7 +225,7 @@ export class NoteBinding {
   /** The title the heading asks for when it differs from the name and may be one. */
   private wantedTitle(): string | null {
     const { text, name } = this.props;
-    const title = text === null ? null : headingTitle(text);
+    const title = text === null ? null : headingTitleOf(text);
     return title !== null && title !== name && isValidTitle(title, this.deps.windowsRules) ? title : null;
   }
 

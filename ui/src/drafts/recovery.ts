@@ -2,7 +2,8 @@
 // beside its note, and the drafts left by windows that are gone become new notes.
 import { t } from '../i18n';
 import { lastSegment } from '../shell/page';
-import { DRAFTS_KEY_PREFIX, draftsKey, type DraftsStore } from './drafts-store';
+import { replayJournal } from './draft-journal';
+import { DRAFTS_KEY_PREFIX, type DraftJournals, draftsKey, type DraftsStore } from './drafts-store';
 
 /** A draft persisted by a window that is no longer open. */
 export interface OrphanDraft {
@@ -19,6 +20,8 @@ export type RecoveryStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'
 export interface RecoveryOptions {
   drafts: Pick<DraftsStore, 'documents' | 'open' | 'useDisk' | 'forget'>;
   storage: RecoveryStorage | null;
+  /** The core's journals of unsaved drafts; drafts of windows that are gone are found there too. */
+  journals?: DraftJournals | null;
   /** This window's label. */
   label: string;
   /** `copy_note_draft`: creates a note with the title and text beside `path`; resolves with its path. */
@@ -54,7 +57,31 @@ function entryFields(entry: unknown): Record<string, unknown> {
 }
 
 /** Creates the recovery actions of one window. */
-export function createRecovery({ drafts, storage, label, copyNote, windowLabels }: RecoveryOptions): Recovery {
+export function createRecovery({ drafts, storage, journals = null, label, copyNote, windowLabels }: RecoveryOptions): Recovery {
+  const labelOf = (storageKey: string) => storageKey.slice(DRAFTS_KEY_PREFIX.length);
+
+  async function journalOrphans(open: Set<string>): Promise<OrphanDraft[]> {
+    const found = journals === null ? [] : await journals.read().catch(() => []);
+    return found
+      .filter((window) => !open.has(draftsKey(window.label)))
+      .flatMap((window) =>
+        replayJournal(window.journal)
+          .filter((entry) => entry.draft !== entry.base)
+          .map((entry) => ({ path: entry.path, draft: entry.draft, storageKey: draftsKey(window.label) })),
+      );
+  }
+
+  // The journal of a window that is gone keeps every draft but the recovered one.
+  async function dropFromJournal(orphan: OrphanDraft): Promise<void> {
+    const found = journals === null ? [] : await journals.read();
+    const window = found.find((candidate) => draftsKey(candidate.label) === orphan.storageKey);
+    if (journals === null || !window) {
+      return;
+    }
+    const rest = replayJournal(window.journal).filter((entry) => !(entry.path === orphan.path && entry.draft === orphan.draft));
+    await journals.write({ record: rest.length === 0 ? '' : JSON.stringify({ snapshot: rest }), replace: true }, labelOf(orphan.storageKey));
+  }
+
   return {
     async saveCopy(path) {
       const document = drafts.documents.get(path);
@@ -73,25 +100,29 @@ export function createRecovery({ drafts, storage, label, copyNote, windowLabels 
     },
 
     async listOrphans() {
-      if (storage === null) {
+      if (storage === null && journals === null) {
         return [];
       }
       const open = new Set([label, ...(await windowLabels())].map(draftsKey));
       const keys: string[] = [];
-      for (let index = 0; index < storage.length; index += 1) {
+      for (let index = 0; storage !== null && index < storage.length; index += 1) {
         const key = storage.key(index);
         if (key !== null && key.startsWith(DRAFTS_KEY_PREFIX) && !open.has(key)) {
           keys.push(key);
         }
       }
-      return keys.flatMap((storageKey) =>
-        (parsedArray(storage.getItem(storageKey)) ?? []).flatMap((entry): OrphanDraft[] => {
+      const stored = keys.flatMap((storageKey) =>
+        (parsedArray(storage?.getItem(storageKey) ?? null) ?? []).flatMap((entry): OrphanDraft[] => {
           const { path, base, draft } = entryFields(entry);
           return typeof path === 'string' && typeof draft === 'string' && draft !== base
             ? [{ path, draft, storageKey }]
             : [];
         }),
       );
+      // A draft both mirrors kept is offered once; the journal's is the newer when they differ.
+      const journalled = await journalOrphans(open);
+      const seen = new Set(journalled.map((orphan) => orphan.storageKey + '\n' + orphan.path));
+      return [...stored.filter((orphan) => !seen.has(orphan.storageKey + '\n' + orphan.path)), ...journalled];
     },
 
     async recoverOrphan(orphan) {
@@ -99,16 +130,15 @@ export function createRecovery({ drafts, storage, label, copyNote, windowLabels 
       await drafts.open(copy);
       const entries = parsedArray(storage?.getItem(orphan.storageKey) ?? null);
       if (storage !== null && entries !== null) {
-        const rest = entries.filter((entry) => {
-          const { path, draft } = entryFields(entry);
-          return !(path === orphan.path && draft === orphan.draft);
-        });
+        // A key holds one entry per path; the journal's newer draft of it replaces it too.
+        const rest = entries.filter((entry) => entryFields(entry).path !== orphan.path);
         if (rest.length === 0) {
           storage.removeItem(orphan.storageKey);
         } else {
           storage.setItem(orphan.storageKey, JSON.stringify(rest));
         }
       }
+      await dropFromJournal(orphan);
       return copy;
     },
   };

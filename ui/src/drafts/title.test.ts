@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { ensureHeading, headingTitle, isValidTitle, retitle } from './title';
+import { ensureHeading, ensureHeadingText, headingTitle, headingTitleOf, isValidTitle, retitle } from './title';
+import { textOf } from './text-object';
 
 describe('headingTitle', () => {
   it.each([
@@ -95,5 +96,24 @@ describe('isValidTitle', () => {
   ])('%s', (_case, title, onLinux, onWindows) => {
     expect(isValidTitle(title)).toBe(onLinux);
     expect(isValidTitle(title, true)).toBe(onWindows);
+  });
+});
+
+describe('the title functions on the editor text object', () => {
+  it.each([
+    ['a heading followed by the body', '# Plan\nbody\nmore'],
+    ['a heading with only blank lines after it', '# Plan\n\n  \n'],
+    ['a heading alone on its line', '# Plan\n'],
+    ['a heading without a line break', '# Plan'],
+    ['a deleted heading', '\nbody'],
+    ['a subheading on the first line', '## Sub\nbody'],
+    ['a blank text', '  \n'],
+    ['a byte-order mark before the heading', '\uFEFF# Plan\nbody'],
+  ])('agree with the string functions: %s', (_case, source) => {
+    const text = textOf(source);
+    const headed = ensureHeadingText(text, 'Plan');
+    expect(headed.toString()).toBe(ensureHeading(source, 'Plan'));
+    expect(headed === text).toBe(ensureHeading(source, 'Plan') === source);
+    expect(headingTitleOf(text)).toBe(headingTitle(source));
   });
 });

@@ -1,6 +1,8 @@
 // The title heading: the first line of a note is `# ` + its name, and the page keeps the two in
 // step. These functions read, restore and rewrite that line, and judge a heading as a new name.
+import type { Text } from '@codemirror/state';
 import { t } from '../i18n';
+import { textOf } from './text-object';
 
 const BOM = '\uFEFF';
 
@@ -69,6 +71,38 @@ export function ensureHeading(text: string, title: string): string {
     return `# ${name}\n`;
   }
   return `# ${name}\n` + source.replace(/^\n+/, '');
+}
+
+// Whether everything from `from` on is white space; reads only up to the first other character.
+function onlyBlanksFrom(text: Text, from: number): boolean {
+  for (const cursor = text.iterRange(from); !cursor.next().done; ) {
+    if (/\S/.test(cursor.value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/**
+ * `ensureHeading` on the editor's text object, reading only the first line and the blanks after
+ * it when the heading is there: the same object comes back when nothing changes.
+ */
+export function ensureHeadingText(text: Text, title: string): Text {
+  const first = text.line(1);
+  if (!first.text.startsWith(BOM) && HEADING_LINE.test(first.text)) {
+    if (!onlyBlanksFrom(text, first.to) || text.length === first.to + 1) {
+      return text;
+    }
+    return textOf(first.text + '\n');
+  }
+  const source = text.toString();
+  const result = ensureHeading(source, title);
+  return result === source ? text : textOf(result);
+}
+
+/** The heading title of the editor's text object; reads its first line only. */
+export function headingTitleOf(text: Text): string | null {
+  return headingTitle(text.line(1).text);
 }
 
 /** The text whose heading names `title`, keeping the heading's outer markup and trailing blanks. */

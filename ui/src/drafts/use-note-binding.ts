@@ -1,13 +1,15 @@
 // The note page's hook around its binding to the draft (see note-binding.ts for the rules).
+import type { Text } from '@codemirror/state';
 import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
 import { appStore, useApp } from '../shell/app-store';
 import { platform } from '../shell/bridge';
+import type { StagedEdit } from './drafts-store';
 import { NoteBinding, type NoteBindingView, type NotePageProps } from './note-binding';
 import { drafts } from './window-drafts';
 
 export interface NoteBindingResult extends NoteBindingView {
-  /** Give every text the editor reports here; the heading is restored and the text staged. */
-  onEdit(text: string): void;
+  /** Give every text the editor reports here (with its changes); the heading is restored and the text staged. */
+  onEdit(text: Text | string, edit?: StagedEdit): void;
 }
 
 /**
@@ -30,6 +32,6 @@ export function useNoteBinding(props: NotePageProps): NoteBindingResult {
   }, [binding, path, name, text, detached, setText, notePath]);
 
   const view = useSyncExternalStore(binding.subscribe, binding.getView);
-  const onEdit = useCallback((edited: string) => binding.edit(edited), [binding]);
+  const onEdit = useCallback((edited: Text | string, edit?: StagedEdit) => binding.edit(edited, edit), [binding]);
   return { ...view, onEdit };
 }

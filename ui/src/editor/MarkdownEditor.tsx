@@ -1,13 +1,13 @@
 // The Markdown editor component: a CodeMirror view created once per mount, fed external texts,
 // reconfigured in place when its look changes, and driven by the page through its handle.
 import { history } from '@codemirror/commands';
-import { ChangeSet, type StateEffect, Transaction } from '@codemirror/state';
+import { ChangeSet, type StateEffect, Text, Transaction } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { type Ref, useEffect, useImperativeHandle, useRef } from 'react';
 import type { FormatCommand, FormatMarks } from '../format';
 import { formatMarks, insertCallout } from '../format';
 import { imageInserter, useEditorImages } from '../image';
-import { changeHandlers } from './change-listener';
+import { changeHandlers, type TextChange } from './change-listener';
 import { afterComposition } from './composition';
 import { pointerHandlers } from './dom-handlers';
 import { type EditorLook, editorSetup, hintSlot, previewSlot, slots, themeSlot, titleMetaSlot } from './editor-setup';
@@ -35,10 +35,18 @@ export interface MarkdownEditorHandle {
   runClipboard(action: 'copy' | 'cut' | 'paste'): Promise<void>;
 }
 
+/** The changes of a reported text since `startText`, the text the editor reported or received before. */
+export type EditorEdit = Omit<TextChange, 'text'>;
+
 export interface MarkdownEditorProps {
-  value: string;
-  /** Called with the full text after a user change whose result differs from `value`. */
-  onChange(text: string): void;
+  /** The text to show: a string, or the text object the editor reported (kept as it is). */
+  value: string | Text;
+  /**
+   * Called after a user change with the editor's text object (`toString()` gives the full text)
+   * and the changes since the text reported or received before. Texts it reported come back as
+   * `value` unchanged; anything else in `value` is shown.
+   */
+  onChange(text: Text, edit: EditorEdit): void;
   fontSize?: number;
   sourceMode?: boolean;
   readOnly?: boolean;
@@ -48,6 +56,14 @@ export interface MarkdownEditorProps {
   onContextMenu?: (x: number, y: number, selectedText: string) => void;
   onSlashAction?: (action: 'image') => void;
   ref?: Ref<MarkdownEditorHandle>;
+}
+
+// A string value becomes a text object once per string.
+function asText(value: string | Text, cache: { value: string | Text; text: Text } | null): Text {
+  if (typeof value !== 'string') {
+    return value;
+  }
+  return cache?.value === value ? cache.text : Text.of(value.split(/\r\n?|\n/));
 }
 
 function replaceMain(view: EditorView, text: string): void {
@@ -86,10 +102,18 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const viewRef = useRef<EditorView | null>(null);
   const latest = useRef(props);
   latest.current = props;
-  // The last text received or reported: changes equal to it are not reported again.
-  const known = useRef(value);
+  // The last value received, and the text object it stands for.
+  const received = useRef<{ value: string | Text; text: Text } | null>(null);
+  if (received.current === null) {
+    received.current = { value, text: asText(value, null) };
+  }
+  // The last text received or reported. Texts are compared by identity: the page gives back the
+  // objects the editor reported, so no whole-note comparison is needed.
+  const known = useRef(received.current.text);
   // The texts most recently reported through `onChange`.
-  const reported = useRef<string[]>([]);
+  const reported = useRef<Text[]>([]);
+  // Set while an incoming text is applied over no local typing: the editor then holds it exactly.
+  const absorbing = useRef(false);
   const notePath = props.notePath ?? null;
   const images = useEditorImages(notePath, props.libraryRootPath ?? null, readOnly);
   const imagesRef = useRef(images);
@@ -101,12 +125,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   useEffect(() => {
     const handlers = [
       changeHandlers.of({
-        onText(text) {
-          if (text !== known.current) {
-            known.current = text;
-            reported.current = [...reported.current.slice(-31), text];
-            latest.current.onChange(text);
+        onText({ text, changes, startText }) {
+          known.current = text;
+          if (absorbing.current) {
+            return;
           }
+          reported.current = [...reported.current.slice(-31), text];
+          latest.current.onChange(text, { changes, startText });
         },
       }),
       pointerHandlers.of({ onContextMenu: (x, y, text) => latest.current.onContextMenu?.(x, y, text) }),
@@ -156,33 +181,45 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     }
     const newNote = historyPath.current !== notePath;
     historyPath.current = notePath;
+    const incoming = asText(value, received.current);
+    received.current = { value, text: incoming };
     // A value the editor itself reported comes back as the page re-renders; by then the text may
     // have moved on, and applying the echo would undo the newest typing.
-    if (value === known.current) {
+    if (incoming === known.current) {
       reported.current = [];
       return;
     }
-    if (reported.current.includes(value)) {
+    if (reported.current.includes(incoming)) {
       return;
     }
     // The change is taken against the text both sides last agreed on, and carried over any
     // typing (an input method's composition) that happened meanwhile.
     const base = known.current;
-    known.current = value;
+    known.current = incoming;
+    reported.current = [];
     afterComposition(view, () => {
-      const external = textDiff(base, value);
+      const before = base.toString();
+      const external = textDiff(before, incoming.toString());
       if (!external) {
         return;
       }
-      const local = textDiff(base, view.state.doc.toString());
+      const local = view.state.doc === base ? null : textDiff(before, view.state.doc.toString());
       const changes = ChangeSet.of(external, base.length);
+      const applied = local ? changes.map(ChangeSet.of(local, base.length)) : changes;
       // Another note's text comes with that note's look (its image paths) in the same update, so
-      // that no widget is ever drawn for one note with the other's paths.
-      view.dispatch({
-        changes: local ? changes.map(ChangeSet.of(local, base.length)) : changes,
-        annotations: [externalUpdate.of(true), Transaction.addToHistory.of(!newNote)],
-        effects: takeLookEffects(),
-      });
+      // that no widget is ever drawn for one note with the other's paths. Text put in at the
+      // caret (a title line put back) leaves the caret after it.
+      absorbing.current = local === null;
+      try {
+        view.dispatch({
+          changes: applied,
+          selection: view.state.selection.map(applied, 1),
+          annotations: [externalUpdate.of(true), Transaction.addToHistory.of(!newNote)],
+          effects: takeLookEffects(),
+        });
+      } finally {
+        absorbing.current = false;
+      }
       if (newNote) {
         view.dispatch({ effects: slots.history.reconfigure([]) });
         view.dispatch({ effects: slots.history.reconfigure(history()) });

@@ -405,6 +405,8 @@ export const MAIN_TABLE = {
   '版本不存在': 'The version does not exist.',
   '笔记路径缺少笔记本': 'The note path does not include a notebook.',
   '单次操作最多支持 256 MB': 'Each operation supports up to 256 MB.',
+  无效窗口标签: 'Invalid window label.',
+  草稿记录无效: 'Invalid draft record.',
   '名称包含 Windows 不支持的字符、保留名称或结尾空格/句点': 'The name contains characters, reserved names, or trailing spaces or periods that Windows does not support.',
   '名称不能为空': 'The name cannot be empty.',
   '名称包含非法字符': 'The name contains invalid characters.',

@@ -114,7 +114,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
   };
 
   const deferredText = useDeferredValue(text);
-  const entries = useMemo(() => (outlineOpen && deferredText !== null ? outlineEntries(deferredText) : []), [outlineOpen, deferredText]);
+  const entries = useMemo(() => (outlineOpen && deferredText !== null ? outlineEntries(deferredText.toString()) : []), [outlineOpen, deferredText]);
 
   const menuState = { mode, outlineOpen, historyOpen };
   let menuItems: MenuItem[] = [];

@@ -1,5 +1,6 @@
 // The text a note page shows: the store's note of the unsplit body, or, for a detached page in a
 // split pane, its own copy loaded through the drafts store.
+import type { Text } from '@codemirror/state';
 import { useCallback, useEffect, useState } from 'react';
 import { drafts } from '../drafts';
 import { useApp } from '../shell/app-store';
@@ -8,9 +9,9 @@ import { errorText } from '../shell/error-text';
 export interface NoteText {
   path: string | null;
   /** Null while a detached page loads. */
-  text: string | null;
+  text: Text | null;
   /** Set only for a detached page: the binding changes its text through it. */
-  setText?: (text: string) => void;
+  setText?: (text: Text) => void;
   loadError: string | null;
 }
 
@@ -18,10 +19,10 @@ export interface NoteText {
 export function useNoteText(detachedPath: string | undefined): NoteText {
   const notePath = useApp((state) => state.notePath);
   const noteDraft = useApp((state) => state.noteDraft);
-  const [own, setOwn] = useState<{ path: string; text: string } | null>(null);
+  const [own, setOwn] = useState<{ path: string; text: Text } | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const setText = useCallback(
-    (text: string) => {
+    (text: Text) => {
       if (detachedPath !== undefined) {
         setOwn({ path: detachedPath, text });
       }
@@ -36,7 +37,7 @@ export function useNoteText(detachedPath: string | undefined): NoteText {
     let live = true;
     setOwn(null);
     setLoadError(null);
-    drafts.open(detachedPath).then(
+    drafts.openText(detachedPath).then(
       (text) => live && setOwn({ path: detachedPath, text }),
       (error: unknown) => live && setLoadError(errorText(error)),
     );

@@ -1,11 +1,12 @@
 // The note page's side of a search hit: while the page is active it takes a pending hit for its
 // note and puts the caret at the start of the hit's line on the next frame.
+import type { Text } from '@codemirror/state';
 import { type RefObject, useEffect, useRef } from 'react';
 import type { MarkdownEditorHandle } from '../editor';
 import { lineStartOffset, REVEAL_SEARCH_EVENT, takePendingReveal } from './search-reveal';
 
 /** Checks when the page becomes active and on every reveal event. */
-export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, path: string | null, text: string | null, active: boolean): void {
+export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, path: string | null, text: Text | null, active: boolean): void {
   const latestText = useRef(text);
   latestText.current = text;
   useEffect(() => {
@@ -17,7 +18,7 @@ export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, 
       const reveal = takePendingReveal(path);
       if (reveal) {
         cancelAnimationFrame(frame);
-        frame = requestAnimationFrame(() => editor.current?.gotoOffset(lineStartOffset(latestText.current ?? '', reveal.line)));
+        frame = requestAnimationFrame(() => editor.current?.gotoOffset(lineStartOffset(latestText.current?.toString() ?? '', reveal.line)));
       }
     };
     check();

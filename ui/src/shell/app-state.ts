@@ -1,4 +1,6 @@
 // The shape of the per-window application store: navigation state and the actions on it.
+import type { Text } from '@codemirror/state';
+import type { StagedEdit } from '../drafts/drafts-store';
 import type { LibraryNotebook, PathChange } from './commands';
 import type { Page } from './page';
 
@@ -26,7 +28,8 @@ export interface AppFields {
   activeTabId: string | null;
   split: Split | null;
   notePath: string | null;
-  noteDraft: string;
+  /** The body's note text, as the editor's text object (`toString()` gives the text). */
+  noteDraft: Text;
   sidebarCollapsed: boolean;
   sidebarWidth: number;
   expandedNotebooks: ReadonlySet<string>;
@@ -70,7 +73,8 @@ export interface AppActions {
   createQuickNote(): Promise<string>;
   createRootNotebook(): Promise<string>;
   revealPath(path: string): Promise<void>;
-  setDraft(text: string): void;
+  /** Stages the body's text (with the editor's changes that made it, when known) and shows it. */
+  setDraft(text: Text | string, edit?: StagedEdit): void;
   saveDraft(): Promise<void>;
   applyPathChange(change: PathChange): Promise<void>;
   toggleSidebar(): void;

@@ -65,6 +65,12 @@ export interface ClosePayload {
 
 type Optional = string | null;
 
+/** A window's drafts journal as the core keeps it: one record per line. */
+export interface WindowDraftsJournal {
+  label: string;
+  journal: string;
+}
+
 export interface CommandMap {
   list_notebooks: { args: Record<string, never>; result: LibraryNotebook[] };
   library_revision: { args: Record<string, never>; result: string };
@@ -109,6 +115,8 @@ export interface CommandMap {
   set_menu_bar_icon_enabled: { args: { enabled: boolean }; result: null };
   reveal_in_finder: { args: { path: string }; result: null };
   library_root_path: { args: Record<string, never>; result: string };
+  write_window_drafts: { args: { label?: Optional; record: string; replace: boolean }; result: null };
+  read_window_drafts: { args: Record<string, never>; result: WindowDraftsJournal[] };
 }
 
 export type CommandName = keyof CommandMap;

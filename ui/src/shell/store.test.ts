@@ -1,7 +1,9 @@
+import type { Text } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
 import { type Send, createClient } from './client';
 import type { CommandName, LibraryNote, LibraryNotebook, PathChange } from './commands';
 import { type StoreDrafts, createAppStore } from './store';
+import { textOf } from '../drafts/text-object';
 
 function note(id: string): LibraryNote {
   const cut = id.lastIndexOf('/');
@@ -45,7 +47,11 @@ function setup(tree: LibraryNotebook[]) {
         return null;
     }
   }) as Send;
-  const documents = new Map<string, { draft: string }>();
+  const documents = new Map<string, { draft: string; draftText: Text }>();
+  const keep = (path: string, text: string | Text) => {
+    const draftText = typeof text === 'string' ? textOf(text) : text;
+    documents.set(path, { draft: draftText.toString(), draftText });
+  };
   const drafts: StoreDrafts = {
     documents,
     async flush() {
@@ -58,11 +64,15 @@ function setup(tree: LibraryNotebook[]) {
     async open(path) {
       await harness.openDelay.get(path);
       const text = documents.get(path)?.draft ?? `# ${path.slice(path.lastIndexOf('/') + 1)}\n`;
-      documents.set(path, { draft: text });
+      keep(path, text);
       return text;
     },
+    async openText(path) {
+      await drafts.open(path);
+      return documents.get(path)!.draftText;
+    },
     stage(path, text) {
-      documents.set(path, { draft: text });
+      keep(path, text);
     },
     async save() {},
     async checkExternal() {},
@@ -141,7 +151,7 @@ describe('the application store', () => {
     await slow;
 
     expect(store.getState().notePath).toBe('A/fast');
-    expect(store.getState().noteDraft).toBe('# fast\n');
+    expect(store.getState().noteDraft.toString()).toBe('# fast\n');
     expect(store.getState().loading).toBe(false);
   });
 

@@ -1,6 +1,9 @@
 // The per-window application store: navigation state, the library tree, and every action that
 // changes them. The store is changed only after the core command behind an action succeeded.
+import { Text } from '@codemirror/state';
 import { createStore, type StoreApi } from 'zustand/vanilla';
+import type { StagedEdit } from '../drafts/drafts-store';
+import { textOf } from '../drafts/text-object';
 import { t, translateError } from '../i18n';
 import type { AppFields, AppState, Pane } from './app-state';
 import type { Client, ClientDrafts } from './client';
@@ -22,10 +25,11 @@ import { mergeTree } from './tree-merge';
 /** What the store needs of the window's drafts store. */
 export interface StoreDrafts extends ClientDrafts {
   open(path: string): Promise<string>;
-  stage(path: string, text: string): void;
+  openText(path: string): Promise<Text>;
+  stage(path: string, text: string | Text, edit?: StagedEdit): void;
   save(path: string): Promise<void>;
   checkExternal(path: string): Promise<void>;
-  readonly documents: ReadonlyMap<string, { draft: string }>;
+  readonly documents: ReadonlyMap<string, { draft: string; readonly draftText: Text }>;
 }
 
 export interface StoreDeps {
@@ -66,7 +70,7 @@ function initialFields(storage: StorageLike | null): AppFields {
     activeTabId: tabOps.HOME_TAB_ID,
     split: null,
     notePath: null,
-    noteDraft: '',
+    noteDraft: Text.empty,
     sidebarCollapsed: false,
     sidebarWidth: readSidebarWidth(storage),
     expandedNotebooks: new Set(),
@@ -138,7 +142,7 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
     async function openInBody(path: string): Promise<void> {
       const key = pageKey({ note: path });
       try {
-        const text = await drafts.open(path);
+        const text = await drafts.openText(path);
         if (pageKey(get().selected) === key) {
           set({ notePath: path, noteDraft: text, loading: false });
         }
@@ -157,7 +161,7 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
         }
         return;
       }
-      set({ ...placed.fields, notePath: null, noteDraft: '' });
+      set({ ...placed.fields, notePath: null, noteDraft: Text.empty });
     }
 
     async function follow(outcome: tabOps.TabOutcome): Promise<void> {
@@ -314,7 +318,7 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
           return;
         }
         try {
-          const text = await drafts.open(tab.page.note);
+          const text = await drafts.openText(tab.page.note);
           if (get().activeTabId === id) {
             set({ notePath: tab.page.note, noteDraft: text });
           }
@@ -347,7 +351,7 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
             if (active !== null && state.tabs.some((tab) => tab.id === active)) {
               await get().reloadTab(active);
             } else {
-              set({ notePath: change.to, noteDraft: await drafts.open(change.to) });
+              set({ notePath: change.to, noteDraft: await drafts.openText(change.to) });
             }
           }
           return change.to;
@@ -498,12 +502,14 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
         await library(() => client.revealInFinder(path), false);
       },
 
-      setDraft(text) {
+      setDraft(text, edit) {
         const path = get().notePath;
         if (path !== null) {
-          drafts.stage(path, text);
+          drafts.stage(path, text, edit);
         }
-        set({ noteDraft: text });
+        // The store shows the draft's own text object, so the editor knows its echo by identity.
+        const shown = path === null ? undefined : drafts.documents.get(path)?.draftText;
+        set({ noteDraft: shown ?? (typeof text === 'string' ? textOf(text) : text) });
       },
 
       async saveDraft() {
@@ -522,7 +528,7 @@ export function createAppStore({ client, drafts, storage, uuid }: StoreDeps): St
         const path = get().notePath;
         const document = path === null ? undefined : drafts.documents.get(path);
         if (document) {
-          set({ noteDraft: document.draft });
+          set({ noteDraft: document.draftText });
         }
         for (const open of [...drafts.documents.keys()]) {
           await drafts.checkExternal(open);

@@ -1,3 +1,4 @@
+import { Text } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
 import type { Split, Tab } from './app-state';
 import type { Page } from './page';
@@ -65,7 +66,7 @@ describe('closing and trashing tabs', () => {
 
   it('drops the split when trashing leaves one pane empty, and keeps the rest', () => {
     const removal = removeTrashed(
-      { ...fields(splitOf('secondary')), favoriteKeys: new Set(['note:N/b', 'note:M/x']), expandedNotebooks: new Set(['N']), notePath: 'N/a', noteDraft: 'x', loading: false },
+      { ...fields(splitOf('secondary')), favoriteKeys: new Set(['note:N/b', 'note:M/x']), expandedNotebooks: new Set(['N']), notePath: 'N/a', noteDraft: Text.of(['x']), loading: false },
       { path: 'N/b', kind: 'note' },
       'u',
     );

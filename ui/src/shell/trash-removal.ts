@@ -1,5 +1,6 @@
 // Forgetting an item that went to the trash: its tabs, favourites and expanded rows, and for a
 // notebook everything beneath it.
+import { Text } from '@codemirror/state';
 import type { AppFields } from './app-state';
 import { type Page, isNotebookPage, isNotePage } from './page';
 import { type TabFields, makeHomeTab, paneOf, primaryTabs } from './tabs';
@@ -69,7 +70,7 @@ export function removeTrashed(fields: Fields, removed: Removed, uuid: string): R
     expandedNotebooks: new Set([...fields.expandedNotebooks].filter((path) => removed.kind === 'note' || !affectedPath(path, removed))),
   };
   if (noteGone) {
-    Object.assign(changed, { notePath: null, noteDraft: '', loading: false });
+    Object.assign(changed, { notePath: null, noteDraft: Text.empty, loading: false });
   }
   const reactivate =
     noteGone || activeTabId !== fields.activeTabId || splitEnded

@@ -1,0 +1,174 @@
+// The real note page against a plain CodeMirror page, on notes of 100 KB, 1 MB and 5 MB: the page
+// is served by tarnwick-serve from a library on disk and opens the note as a detached window does,
+// with its drafts store and their persistence running; the reference fetches the same text and
+// shows it in CodeMirror with the Markdown language, the code languages, the default highlight
+// style and line wrapping. Measured, alternating, in one Chromium: navigation to the painted
+// note, main-thread busy time per keystroke and key to the next painted frame while typing in the
+// middle at a fast typist's pace, and the JavaScript heap afterwards.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchChromium, median, repoRoot, report, serveDirectory } from './common.mjs';
+
+const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
+const SIZES = [
+  ['100kb', 100 * 1024],
+  ['1mb', 1024 * 1024],
+  ['5mb', 5 * 1024 * 1024],
+];
+const ROUNDS = 2;
+const TYPED = 'the quick brown fox jumps over the lazy dog and then types some more words here ';
+const KEY_GAP_MS = 80;
+const EDITOR = '.cm-content:not(.cm-lp-cell-editor *)';
+
+execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], {
+  cwd: path.join(repoRoot, 'ui'),
+  stdio: 'inherit',
+});
+
+function startServe(home) {
+  const child = spawn(path.join(build, 'tarnwick-serve'), [], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: '' },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /serving at (http:\/\/127\.0\.0\.1:\d+)\/\?token=(\S+)/.exec(out);
+      if (match) {
+        resolve({ child, origin: match[1], token: match[2] });
+      }
+    });
+    child.once('exit', () => reject(new Error('tarnwick-serve ended before it was ready')));
+  });
+}
+
+async function invoke(host, command, args) {
+  const reply = await fetch(`${host.origin}/invoke/${command}`, {
+    method: 'POST',
+    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const answer = await reply.json();
+  if ('error' in answer) {
+    throw new Error(`${command}: ${answer.error}`);
+  }
+  return answer.ok;
+}
+
+async function busySeconds(session) {
+  const { metrics } = await session.send('Performance.getMetrics');
+  return metrics.find((metric) => metric.name === 'TaskDuration').value;
+}
+
+// Resolves when the first section of the note is drawn; answers the time since navigation.
+async function paintedAt(page) {
+  await page.waitForFunction((selector) => document.querySelector(selector)?.textContent.includes('Section 1'), EDITOR, {
+    polling: 'raf',
+    timeout: 120_000,
+  });
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))));
+}
+
+// The caret at the end of a paragraph in the middle of the note, in view and focused; every
+// typed character's time to the frame after it is recorded.
+function placeCaret(selector) {
+  const content = document.querySelector(selector);
+  const view = content.cmTile.root.view;
+  const doc = view.state.doc;
+  let line = doc.lineAt(Math.floor(doc.length / 2));
+  while (!line.text.endsWith('。')) {
+    line = doc.line(line.number + 1);
+  }
+  view.focus();
+  view.dispatch({ selection: { anchor: line.to } });
+  view.dispatch({ effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
+  window.keyLatencies = [];
+  document.addEventListener(
+    'beforeinput',
+    () => {
+      const start = performance.now();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.keyLatencies.push(performance.now() - start);
+        channel.port2.postMessage(null);
+      });
+    },
+    true,
+  );
+}
+
+async function measure(browser, address) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(address);
+  const open = await paintedAt(page);
+  await page.evaluate(placeCaret, EDITOR);
+  // Parsing and drawing after the first frame settle before typing starts.
+  await page.waitForTimeout(2000);
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const before = await busySeconds(session);
+  for (const char of TYPED) {
+    await page.keyboard.press(char === ' ' ? 'Space' : char);
+    await page.waitForTimeout(KEY_GAP_MS);
+  }
+  await page.waitForTimeout(300);
+  const busy = (await busySeconds(session)) - before;
+  const latencies = await page.evaluate(() => window.keyLatencies);
+  await session.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await session.send('Runtime.getHeapUsage');
+  await page.close();
+  if (errors.length > 0) {
+    throw new Error(errors.join('\n'));
+  }
+  return { open, keystroke: (busy * 1000) / TYPED.length, latencies, heap: usedSize / 2 ** 20 };
+}
+
+const home = mkdtempSync(path.join(os.tmpdir(), 'twe-page-bench-'));
+const notesDir = path.join(build, 'ui-bench', 'notes');
+mkdirSync(notesDir, { recursive: true });
+const statics = await serveDirectory(path.join(build, 'ui-bench'));
+const host = await startServe(home);
+const browser = await launchChromium();
+let ok = true;
+try {
+  const generator = await browser.newPage();
+  await generator.goto(`${statics.origin}/note-gen.html`);
+  await generator.waitForFunction(() => typeof window.generatedNote === 'function');
+  const notebook = await invoke(host, 'create_notebook', { preferredName: 'Bench', parentPath: null });
+  for (const [size, bytes] of SIZES) {
+    const name = `bench-${size}`;
+    const body = await generator.evaluate((n) => window.generatedNote(n), bytes);
+    const text = body.replace(/^[^\n]*/, `# ${name}`);
+    const notePath = await invoke(host, 'create_note', { notebookPath: notebook, title: name });
+    await invoke(host, 'write_note', { path: notePath, content: text, expectedContent: await invoke(host, 'read_note', { path: notePath }) });
+    writeFileSync(path.join(notesDir, `${name}.md`), text);
+    const results = { ours: [], reference: [] };
+    for (let round = 0; round < ROUNDS; round++) {
+      for (const mode of round % 2 ? ['reference', 'ours'] : ['ours', 'reference']) {
+        const address =
+          mode === 'ours'
+            ? `${host.origin}/?token=${host.token}&window=content-bench-${size}-${round}&bootstrap=${encodeURIComponent('note:' + notePath)}`
+            : `${statics.origin}/reference.html?note=notes/${name}.md`;
+        results[mode].push(await measure(browser, address));
+      }
+    }
+    const pick = (mode, field) => median(results[mode].map((run) => run[field]));
+    const latency = (mode) => median(results[mode].flatMap((run) => run.latencies));
+    ok = report(`ui-page-keystroke-cpu-${size}`, pick('ours', 'keystroke'), pick('reference', 'keystroke'), 1.3, 'ms') && ok;
+    ok = report(`ui-page-keystroke-frame-${size}`, latency('ours'), latency('reference'), 1.2, 'ms') && ok;
+    ok = report(`ui-page-open-${size}`, pick('ours', 'open'), pick('reference', 'open'), 1.5, 'ms') && ok;
+    ok = report(`ui-page-heap-${size}`, pick('ours', 'heap'), pick('reference', 'heap'), 2, 'MB') && ok;
+  }
+} finally {
+  await browser.close();
+  await statics.close();
+  host.child.kill('SIGTERM');
+  rmSync(home, { recursive: true, force: true });
+}
+process.exitCode = ok ? 0 : 1;

@@ -1,0 +1,112 @@
+// The core's copy of a window's unsaved drafts, kept as a journal of lines: a snapshot of every
+// unsaved document, then the edits typed since, each as the changes of one document. Typing thus
+// costs the core a few bytes per write instead of the whole note, and the journal has no quota.
+import { ChangeSet, type Text } from '@codemirror/state';
+import { textOf } from './text-object';
+
+/** A persisted draft document, as local storage holds it too. */
+export type PersistedDraft = Record<string, unknown> & { path: string; base: string; draft: string };
+
+/** One line of the journal. */
+export type JournalRecord = { snapshot: PersistedDraft[] } | { path: string; changes: unknown };
+
+/** A line the core appends, or, with `replace`, the one line the journal becomes ("" empties it). */
+export interface JournalWrite {
+  record: string;
+  replace: boolean;
+}
+
+function persistedDraft(value: unknown): PersistedDraft | null {
+  if (typeof value !== 'object' || value === null) {
+    return null;
+  }
+  const entry = value as Record<string, unknown>;
+  return typeof entry.path === 'string' && typeof entry.base === 'string' && typeof entry.draft === 'string'
+    ? (entry as PersistedDraft)
+    : null;
+}
+
+/**
+ * The documents a journal leaves: the last snapshot with the later edits applied. A line that
+ * does not parse (the last one, cut by a crash) is skipped; an edit that does not fit its
+ * document drops that document's later edits rather than guess.
+ */
+export function replayJournal(journal: string): PersistedDraft[] {
+  let documents = new Map<string, { entry: PersistedDraft; text: Text | null; broken: boolean }>();
+  for (const line of journal.split('\n')) {
+    let record: unknown;
+    try {
+      record = line.trim() === '' ? null : JSON.parse(line);
+    } catch {
+      continue;
+    }
+    if (typeof record !== 'object' || record === null) {
+      continue;
+    }
+    const fields = record as Record<string, unknown>;
+    if (Array.isArray(fields.snapshot)) {
+      documents = new Map();
+      for (const value of fields.snapshot) {
+        const entry = persistedDraft(value);
+        if (entry) {
+          documents.set(entry.path, { entry: { ...entry }, text: null, broken: false });
+        }
+      }
+      continue;
+    }
+    const document = typeof fields.path === 'string' ? documents.get(fields.path) : undefined;
+    if (!document || document.broken) {
+      continue;
+    }
+    try {
+      const text = document.text ?? textOf(document.entry.draft);
+      document.text = ChangeSet.fromJSON(fields.changes).apply(text);
+    } catch {
+      document.broken = true;
+    }
+  }
+  return [...documents.values()].map(({ entry, text }) => (text ? { ...entry, draft: text.toString() } : entry));
+}
+
+/**
+ * What the journal must hear next. Edits are collected per document while they continue the
+ * text the journal already holds; anything else (a save, a new document, a text from elsewhere)
+ * asks for a new snapshot, which also compacts the journal.
+ */
+export class JournalState {
+  private snapshotDue = true;
+  private readonly edits = new Map<string, ChangeSet>();
+
+  /** Changes typed into the document at `path`, continuing the text last staged. */
+  edited(path: string, changes: ChangeSet): void {
+    if (this.snapshotDue) {
+      return;
+    }
+    const earlier = this.edits.get(path);
+    this.edits.set(path, earlier ? earlier.compose(changes) : changes);
+  }
+
+  /** Something the edits cannot describe happened; the next write is a snapshot. */
+  reset(): void {
+    this.snapshotDue = true;
+    this.edits.clear();
+  }
+
+  /** The writes that bring the journal up to date with `unsaved`, the documents to keep. */
+  take(unsaved: () => PersistedDraft[]): JournalWrite[] {
+    if (this.snapshotDue) {
+      this.snapshotDue = false;
+      this.edits.clear();
+      const documents = unsaved();
+      return [{ record: documents.length === 0 ? '' : JSON.stringify({ snapshot: documents }), replace: true }];
+    }
+    const writes = [...this.edits].map(([path, changes]) => ({ record: JSON.stringify({ path, changes: changes.toJSON() }), replace: false }));
+    this.edits.clear();
+    return writes;
+  }
+
+  /** A write failed: the journal may lack it, so the next write starts over. */
+  failed(): void {
+    this.reset();
+  }
+}
