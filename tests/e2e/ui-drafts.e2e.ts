@@ -1,10 +1,12 @@
 import { existsSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
+import { chromium } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { CHROMIUM_ARGS, CHROMIUM } from './chromium';
 import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
-import { type AppPage, browserTestHosts, eventually, fileText, notebooksDir, noteFile, row } from './ui-page';
+import { type AppPage, browserTestHosts, eventually, fileText, invoke, notebooksDir, noteFile, openApp, row } from './ui-page';
 
 const harness = browserTestHosts();
 
@@ -113,6 +115,39 @@ describe('drafts and saving in the browser host', () => {
     expect(await editorText(app)).toBe(typed);
     await eventually(async () => (await fileText(noteFile(again, NOTE))) === typed, 3000, 'the recovered draft on disk');
   });
+
+  it("brings a 5 MB draft back from the core's journal after the host and the browser are killed", async () => {
+    const host = await start();
+    const notebook = (await invoke(host, 'create_notebook', { preferredName: '大笔记本', parentPath: null })).ok as string;
+    const note = (await invoke(host, 'create_note', { notebookPath: notebook, title: '大笔记' })).ok as string;
+    const line = '这是一行用来填充的文字 with some English words, **bold** and `code`.\n';
+    const big = '# 大笔记\n' + line.repeat(Math.ceil((5 * 2 ** 20) / Buffer.byteLength(line)));
+    const created = (await invoke(host, 'read_note', { path: note })).ok as string;
+    expect((await invoke(host, 'write_note', { path: note, content: big, expectedContent: created })).error).toBeUndefined();
+
+    // A browser of its own, to be killed with the host: its local storage goes with it.
+    const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+    const browser = await chromium.connect(server.wsEndpoint());
+    const app = await openApp(browser, host);
+    await openNote(app, note);
+    await editor(app).focus();
+    await app.page.keyboard.press('Control+Home');
+    await app.page.keyboard.press('ArrowDown');
+    await app.page.keyboard.type('崩溃前输入的文字 typed before the crash ');
+    const typed = await editorText(app);
+    await app.page.waitForTimeout(300);
+    server.process().kill('SIGKILL');
+    host.kill('SIGKILL');
+    await host.exited;
+    expect(await fileText(noteFile(host, note))).toBe(big);
+
+    const again = await start({ home: host.home });
+    const fresh = await open(again);
+    await fresh.page.locator('.twe-save-problems', { hasText: '发现上次未保存的草稿' }).waitFor();
+    await openNote(fresh, note);
+    expect(await editorText(fresh)).toBe(typed);
+    await eventually(async () => (await fileText(noteFile(again, note))) === typed, 10_000, 'the recovered draft on disk');
+  }, 120_000);
 
   it('renames the note when its heading changes', async () => {
     const host = await start();
