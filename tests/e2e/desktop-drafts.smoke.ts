@@ -1,22 +1,26 @@
 import { readFileSync, readdirSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { automationBinary, type PrivateHome, editorText, privateHome } from './desktop-app';
 import { NOTE_EDITOR } from './editor-text';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const NOTE = '工作与计划/每周计划';
 
-/** The app processes started under this HOME. */
+// The app and the web view's own processes (they inherit its HOME), not the WebDriver server.
+const APP_COMMANDS = [automationBinary, 'WebKitWebProcess', 'WebKitNetworkProcess'];
+
+/** Every process of the app started under this HOME. */
 function appPids(home: string): number[] {
   const pids: number[] = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0] ?? '';
       const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      if (command === automationBinary && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
+      const ours = APP_COMMANDS.some((name) => command === name || command.endsWith('/' + name));
+      if (ours && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
     } catch {
       // Gone, or not ours to read.
     }
@@ -25,7 +29,7 @@ function appPids(home: string): number[] {
 }
 
 async function noteText(home: string): Promise<string> {
-  return readFile(path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE, '每周计划.md'), 'utf8');
+  return readFile(noteFile(home), 'utf8');
 }
 
 async function openNote(session: Session): Promise<void> {
@@ -39,35 +43,45 @@ async function type(session: Session, text: string): Promise<void> {
   await session.request('POST', `/element/${editor}/value`, { text });
 }
 
+function noteFile(home: string): string {
+  return path.join(home, '.local/share/TarnwickEditor/Notebooks', NOTE, '每周计划.md');
+}
+
+const LINE = '这是一行用来填充的文字 with some English words, **bold** and `code`.\n';
+const FIVE_MB = '# 每周计划\n' + LINE.repeat(Math.ceil((5 * 2 ** 20) / Buffer.byteLength(LINE)));
+
 describe('drafts in the desktop app', () => {
-  let scratch: PrivateHome;
-  let home: string;
+  let scratch: PrivateHome | undefined;
   let session: Session | undefined;
 
-  beforeAll(async () => {
-    scratch = await privateHome('twe-desktop-drafts-');
-    home = scratch.home;
-  });
-
-  afterAll(async () => {
+  afterEach(async () => {
     await session?.close();
-    await scratch.remove();
+    session = undefined;
+    await scratch?.remove();
   });
 
-  it('saves typing to disk, and recovers the draft of an app killed before its autosave', async () => {
+  it.each([
+    ['the sample note', null],
+    ['a 5 MB note, beyond what local storage holds', FIVE_MB],
+  ])('saves typing to disk, and recovers the draft of an app killed with its web view before its autosave: %s', async (_case, content) => {
+    scratch = await privateHome('twe-desktop-drafts-');
+    const home = scratch.home;
     session = await startSession(automationBinary, scratch.env);
+    if (content !== null) {
+      await writeFile(noteFile(home), content);
+    }
     await openNote(session);
     await type(session, '桌面输入');
-    await waitFor(async () => (await noteText(home)).includes('桌面输入'), 'the typed text on disk', 5000);
+    await waitFor(async () => (await noteText(home)).includes('桌面输入'), 'the typed text on disk', 10_000);
 
     await type(session, '被杀前的输入');
     const typed = (await editorText(session)) as string;
     expect(typed).toContain('被杀前的输入');
     await new Promise((r) => setTimeout(r, 300));
     const pids = appPids(home);
-    expect(pids.length).toBeGreaterThan(0);
+    expect(pids.length).toBeGreaterThanOrEqual(3);
     for (const pid of pids) process.kill(pid, 'SIGKILL');
-    await session.close();
+    await session.close().catch(() => undefined);
     session = undefined;
     expect(await noteText(home)).not.toBe(typed);
 
@@ -78,6 +92,6 @@ describe('drafts in the desktop app', () => {
     ).then((text) => expect(text).toContain('发现上次未保存的草稿'));
     await openNote(session);
     expect(await editorText(session)).toBe(typed);
-    await waitFor(async () => (await noteText(home)) === typed, 'the recovered draft on disk', 5000);
-  });
+    await waitFor(async () => (await noteText(home)) === typed, 'the recovered draft on disk', 10_000);
+  }, 240_000);
 });
