@@ -130,9 +130,9 @@ async function measure(browser, address) {
 }
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'twe-page-bench-'));
-const notesDir = path.join(build, 'ui-bench', 'notes');
+const notesDir = path.join(repoRoot, 'build', 'ui-bench', 'notes');
 mkdirSync(notesDir, { recursive: true });
-const statics = await serveDirectory(path.join(build, 'ui-bench'));
+const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
 const host = await startServe(home);
 const browser = await launchChromium();
 let ok = true;

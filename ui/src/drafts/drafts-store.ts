@@ -64,6 +64,11 @@ export interface StagedEdit {
 
 /** How often, at most, the drafts are mirrored while typing goes on. */
 export const PERSIST_INTERVAL_MS = 200;
+/**
+ * How often, at most, local storage is rewritten while the core's journal keeps the drafts: a
+ * rewrite holds every unsaved note whole, so it waits longer than the journal's few bytes.
+ */
+export const STORAGE_INTERVAL_MS = 2000;
 
 /** What a drafts store is built on. */
 export interface DraftsStoreOptions {
@@ -231,7 +236,10 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     } catch (failure) {
       journal.failed();
       journalFailure = errorText(failure);
+      // Without the journal, local storage is all there is: it is written now.
+      writeStorage(pendingDocuments());
     }
+    reportMirrorFailure();
   }
 
   // A draft is lost in a crash only when neither mirror holds it: local storage alone cannot hold
@@ -257,13 +265,24 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     }
   }
 
-  async function persist(): Promise<void> {
-    writeStorage(pendingDocuments());
-    await writeJournal();
-    reportMirrorFailure();
-  }
-
-  const writer = coalescedWriter(persist, PERSIST_INTERVAL_MS, timers);
+  const journalWriter = coalescedWriter(writeJournal, PERSIST_INTERVAL_MS, timers);
+  const storageWriter = coalescedWriter(
+    () => {
+      writeStorage(pendingDocuments());
+      reportMirrorFailure();
+    },
+    journals === null ? PERSIST_INTERVAL_MS : STORAGE_INTERVAL_MS,
+    timers,
+  );
+  const writer = {
+    schedule(): void {
+      storageWriter.schedule();
+      journalWriter.schedule();
+    },
+    async now(): Promise<void> {
+      await Promise.all([storageWriter.now(), journalWriter.now()]);
+    },
+  };
 
   function callListeners(): void {
     for (const listener of [...listeners]) {

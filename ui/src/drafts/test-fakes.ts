@@ -84,7 +84,7 @@ export function memoryStorage(entries: Record<string, string> = {}) {
 
 /** Lets every queued promise reaction run. */
 export async function settle(): Promise<void> {
-  for (let turn = 0; turn < 20; turn += 1) {
+  for (let turn = 0; turn < 100; turn += 1) {
     await Promise.resolve();
   }
 }

@@ -1,0 +1,105 @@
+// A CPU profile of typing in the real note page (tarnwick-serve, a generated note of the given
+// size): the functions with the most self time per keystroke, to see what a key costs.
+// Usage: node bench/ui/keystroke-profile.mjs [build] [bytes] [reference]
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchChromium, repoRoot, serveDirectory } from './common.mjs';
+
+const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
+const bytes = Number(process.argv[3] ?? 1024 * 1024);
+const TYPED = 'profile typing ';
+const reference = process.argv[4] === 'reference';
+
+execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], { cwd: path.join(repoRoot, 'ui'), stdio: 'inherit' });
+
+const home = mkdtempSync(path.join(os.tmpdir(), 'twe-profile-'));
+const child = spawn(path.join(build, 'tarnwick-serve'), [], { env: { ...process.env, HOME: home, XDG_DATA_HOME: '' }, stdio: ['ignore', 'pipe', 'inherit'] });
+const host = await new Promise((resolve) => {
+  let out = '';
+  child.stdout.on('data', (chunk) => {
+    out += chunk;
+    const match = /serving at (http:\/\/127\.0\.0\.1:\d+)\/\?token=(\S+)/.exec(out);
+    if (match) resolve({ origin: match[1], token: match[2] });
+  });
+});
+const invoke = async (command, args) => {
+  const reply = await fetch(`${host.origin}/invoke/${command}`, {
+    method: 'POST',
+    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const answer = await reply.json();
+  if ('error' in answer) throw new Error(answer.error);
+  return answer.ok;
+};
+
+const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
+const browser = await launchChromium();
+try {
+  const generator = await browser.newPage();
+  await generator.goto(`${statics.origin}/note-gen.html`);
+  await generator.waitForFunction(() => typeof window.generatedNote === 'function');
+  const text = (await generator.evaluate((n) => window.generatedNote(n), bytes)).replace(/^[^\n]*/, '# profiled');
+  const notebook = await invoke('create_notebook', { preferredName: 'Profile', parentPath: null });
+  const note = await invoke('create_note', { notebookPath: notebook, title: 'profiled' });
+  await invoke('write_note', { path: note, content: text, expectedContent: await invoke('read_note', { path: note }) });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  if (reference) {
+    mkdirSync(path.join(repoRoot, 'build', 'ui-bench', 'notes'), { recursive: true });
+    writeFileSync(path.join(repoRoot, 'build', 'ui-bench', 'notes', 'profiled.md'), text);
+    await page.goto(`${statics.origin}/reference.html?note=notes/profiled.md`);
+  } else {
+    await page.goto(`${host.origin}/?token=${host.token}&window=content-profile&bootstrap=${encodeURIComponent('note:' + note)}`);
+  }
+  await page.waitForFunction(() => document.querySelector('.cm-content')?.textContent.includes('Section 1'), null, { timeout: 120_000 });
+  await page.evaluate(() => {
+    const view = document.querySelector('.cm-content').cmTile.root.view;
+    let line = view.state.doc.lineAt(Math.floor(view.state.doc.length / 2));
+    while (!line.text.endsWith('。')) line = view.state.doc.line(line.number + 1);
+    view.focus();
+    view.dispatch({ selection: { anchor: line.to }, effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
+  });
+  await page.waitForTimeout(2000);
+  const requests = [];
+  page.on('request', (request) => {
+    if (request.url().includes('/invoke/')) requests.push(`${request.url().split('/invoke/')[1]} ${request.postData()?.length ?? 0} bytes`);
+  });
+  const session = await page.context().newCDPSession(page);
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 100 });
+  await session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await metrics();
+  await session.send('Profiler.start');
+  for (const char of TYPED) {
+    await page.keyboard.press(char === ' ' ? 'Space' : char);
+    await page.waitForTimeout(80);
+  }
+  const { profile } = await session.send('Profiler.stop');
+  const after = await metrics();
+  for (const name of ['TaskDuration', 'ScriptDuration', 'LayoutDuration', 'RecalcStyleDuration', 'LayoutCount', 'RecalcStyleCount', 'Nodes', 'JSEventListeners']) {
+    const delta = after[name] - before[name];
+    console.log(`${name}: ${name.endsWith('Duration') ? ((delta * 1000) / TYPED.length).toFixed(2) + ' ms per key' : (delta / TYPED.length).toFixed(1) + ' per key'}`);
+  }
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const dt = profile.timeDeltas;
+  profile.samples.forEach((id, i) => {
+    const node = byId.get(id);
+    const { functionName, url, lineNumber } = node.callFrame;
+    const key = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber}`;
+    self.set(key, (self.get(key) ?? 0) + (dt[i] ?? 0) / 1000);
+  });
+  console.log(`commands while typing: ${requests.join(', ')}`);
+  const rows = [...self].filter(([key]) => !key.startsWith('(idle)')).sort((a, b) => b[1] - a[1]);
+  const total = rows.reduce((sum, [, ms]) => sum + ms, 0);
+  console.log(`busy ${(total / TYPED.length).toFixed(1)} ms per key over ${TYPED.length} keys (${bytes} bytes)`);
+  for (const [key, ms] of rows.slice(0, 30)) console.log(`${(ms / TYPED.length).toFixed(2).padStart(7)} ms  ${key}`);
+} finally {
+  await browser.close();
+  await statics.close();
+  child.kill('SIGTERM');
+  rmSync(home, { recursive: true, force: true });
+}
