@@ -117,6 +117,20 @@ describe('library navigation in the browser host', () => {
     expect(await app.page.locator('.tw-sidebar-row', { hasText: '回收站' }).locator('.tw-sidebar-row__badge').textContent()).toBe('1');
   });
 
+  it('counts each note trashed in a row in the trash badge at once', async () => {
+    const badge = app.page.locator('.tw-sidebar-row', { hasText: '回收站' }).locator('.tw-sidebar-row__badge');
+    const notes = ['开始使用/从这里开始', '开始使用/编辑与排版示例', '开始使用/图片、公式与资料', '开始使用/保存、导入与备份', '工作与计划/每周计划', '学习与记录/阅读笔记'];
+    for (const [index, note] of notes.entries()) {
+      await row(app.page, note).click({ button: 'right' });
+      await app.page.getByRole('menuitem', { name: '删除笔记' }).click();
+      await app.page.getByRole('alertdialog').getByRole('button', { name: '移到回收站' }).click();
+      await row(app.page, note).waitFor({ state: 'detached' });
+      // Sooner than the next periodic look: the action's own refresh shows it.
+      await expect.poll(() => badge.textContent(), { timeout: 1500, message: `badge after trashing ${note}` }).toBe(String(index + 1));
+    }
+    expect(await readdir(path.join(host.dataDir, 'Trash'))).toHaveLength(notes.length);
+  });
+
   it('shows the core message in the banner when a rename fails, and changes nothing on disk', async () => {
     const expected = await invoke(host, 'rename_note', { path: '开始使用/从这里开始', newTitle: '编辑与排版示例' });
     expect(expected.error).toBeTruthy();
