@@ -25,6 +25,9 @@ base::Result<std::optional<std::string>> stored_icon(const AppearanceChange& cha
   if (icon.empty()) {
     return base::fail("图标不能为空");
   }
+  if (icon.size() > max_icon_bytes) {
+    return base::fail("图标图片不能超过 128 KB");
+  }
   return std::string(icon);
 }
 

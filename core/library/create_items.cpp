@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace twe::library {
 namespace {
 
@@ -33,6 +35,10 @@ base::Status ensure_notebook_meta(const fs::path& dir) {
   struct stat status;
   if (::lstat(meta.c_str(), &status) == 0) {
     return {};
+  }
+  // A file whose status cannot be read may hold the notebook's settings.
+  if (errno != ENOENT) {
+    return base::fail_last_os();
   }
   return write_meta(dir, NotebookMeta{});
 }

@@ -13,7 +13,8 @@ namespace twe::library {
 inline constexpr const char* kUntitledNote = "未命名笔记";
 inline constexpr const char* kNewNotebook = "新建笔记本";
 
-// Writes the default `.notebook.json` into `dir` unless it already has one.
+// Writes the default `.notebook.json` into `dir` unless it already has one;
+// the system's error when whether it has one cannot be told.
 base::Status ensure_notebook_meta(const std::filesystem::path& dir);
 
 // Creates a note "# name\n" at the end of the notebook, which is made when

@@ -67,10 +67,14 @@ base::Status ensure_note_package(const fs::path& dir) {
     TWE_TRY(ensure_directory(dir / name));
   }
   // Any existing entry counts, even an invalid file or a link: it is never replaced here.
+  // Only a missing one is written: one whose status cannot be read may hold the note's settings.
   const fs::path meta = dir / ".note.json";
   struct stat status;
   if (::lstat(meta.c_str(), &status) == 0) {
     return {};
+  }
+  if (errno != ENOENT) {
+    return base::fail_last_os();
   }
   return write_note_meta(dir, NoteMeta{"document", std::nullopt});
 }

@@ -178,9 +178,12 @@ constexpr auto kTrustWalk = std::chrono::seconds(30);
 constexpr auto kWatchBackoff = std::chrono::minutes(1);
 
 std::atomic<std::uint64_t> walks{0};
+std::atomic<std::uint64_t> own_changes{0};
 
 struct NotebooksPrint {
   std::mutex mutex;
+  // The own changes counted when the last walk began: a later one makes the next look walk.
+  std::uint64_t own_changes = 0;
   ChangeWatch watch;
   bool valid = false;
   std::string root;
@@ -195,10 +198,13 @@ base::Result<std::uint64_t> notebooks_print(const std::string& root) {
   static NotebooksPrint last;
   const std::lock_guard hold(last.mutex);
   const auto now = std::chrono::steady_clock::now();
-  if (last.valid && last.root == root && now - last.walked < kTrustWalk && !last.watch.changed()) {
+  const std::uint64_t changes = own_changes;
+  if (last.valid && last.root == root && last.own_changes == changes &&
+      now - last.walked < kTrustWalk && !last.watch.changed()) {
     return last.value;
   }
   last.valid = false;
+  last.own_changes = changes;
   const bool watching = now >= last.unwatched_until && last.watch.restart();
   Fingerprint print;
   Walk walk(print, watching ? &last.watch : nullptr);
@@ -228,6 +234,9 @@ base::Result<std::string> library_revision() {
     return std::unexpected(trash.error());
   }
   Fingerprint print;
+  // The own changes count whatever the file times show: two changes within one tick of the
+  // file system's clock can leave a directory's time as it was.
+  print.add_number(own_changes);
   // Trash entries come and go by renames in the trash directory itself.
   print.add_status(AT_FDCWD, trash->c_str(), 0);
   const auto notebooks_part = notebooks_print(notebooks->string());
@@ -236,6 +245,10 @@ base::Result<std::string> library_revision() {
   }
   print.add_number(*notebooks_part);
   return print.text();
+}
+
+void count_own_change() {
+  ++own_changes;
 }
 
 std::uint64_t library_revision_walks() {

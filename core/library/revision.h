@@ -16,6 +16,12 @@ namespace twe::library {
 // without reading again. Callers hold the storage lock.
 base::Result<std::string> library_revision();
 
+// Counts a change this process has just made to the library (callers hold the
+// storage lock): every revision read after it differs from every one read
+// before, and the notebooks are read again. The change watch stands for the
+// changes made elsewhere; an own change must not wait for it to be noticed.
+void count_own_change();
+
 // How many times the library has been read for a revision in this process.
 std::uint64_t library_revision_walks();
 

@@ -213,7 +213,8 @@ constexpr CommandInfo kCommands[] = {
          [](A args, C) {
            return answer(library::save_note(args.string("path"), args.string("content"),
                                             args.string("expectedContent")));
-         }},
+         },
+     .changes = true},
     {.name = "list_note_versions",
      .args = kPath,
      .run = [](A args, C) { return answer(library::list_note_versions(args.string("path"))); }},
@@ -229,14 +230,16 @@ constexpr CommandInfo kCommands[] = {
          [](A args, C) {
            return answer(
                library::restore_note_version(args.string("path"), args.string("versionId")));
-         }},
+         },
+     .changes = true},
     {.name = "create_note",
      .args = kCreateNote,
      .run =
          [](A args, C) {
            return answer(library::create_note(args.string("notebookPath"), args.optional("title")));
          },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "create_notebook",
      .args = kCreateNotebook,
      .run =
@@ -244,7 +247,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(library::create_notebook(args.optional("preferredName"),
                                                   args.optional("parentPath")));
          },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "rename_note",
      .args = kRenameNote,
      .run =
@@ -252,7 +256,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(library::rename_note(args.string("path"), args.string("newTitle")));
          },
      .roots = true,
-     .path_change = true},
+     .path_change = true,
+     .changes = true},
     {.name = "rename_notebook",
      .args = kRenameNotebook,
      .run =
@@ -260,7 +265,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(library::rename_notebook(args.string("path"), args.string("newName")));
          },
      .roots = true,
-     .path_change = true},
+     .path_change = true,
+     .changes = true},
     {.name = "move_note",
      .args = kMoveNote,
      .run =
@@ -268,7 +274,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(library::move_note(args.string("path"), args.string("toNotebookPath")));
          },
      .roots = true,
-     .path_change = true},
+     .path_change = true,
+     .changes = true},
     {.name = "move_notebook",
      .args = kMoveNotebook,
      .run =
@@ -277,7 +284,8 @@ constexpr CommandInfo kCommands[] = {
                                                 args.optional("beforeNotebookPath")));
          },
      .roots = true,
-     .path_change = true},
+     .path_change = true,
+     .changes = true},
     {.name = "reorder_notebooks",
      .args = kReorderNotebooks,
      .run =
@@ -285,7 +293,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(
                library::reorder_notebooks(args.optional("parentPath"), args.strings("ordered")));
          },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "reorder_notes",
      .args = kReorderNotes,
      .run =
@@ -293,22 +302,38 @@ constexpr CommandInfo kCommands[] = {
            return answer(
                library::reorder_notes(args.string("notebookPath"), args.strings("ordered")));
          },
-     .roots = true},
-    {.name = "set_note_icon", .args = kIcon, .run = set_note<icon_change>, .roots = true},
-    {.name = "set_note_color", .args = kColor, .run = set_note<color_change>, .roots = true},
+     .roots = true,
+     .changes = true},
+    {.name = "set_note_icon",
+     .args = kIcon,
+     .run = set_note<icon_change>,
+     .roots = true,
+     .changes = true},
+    {.name = "set_note_color",
+     .args = kColor,
+     .run = set_note<color_change>,
+     .roots = true,
+     .changes = true},
     {.name = "set_note_appearance",
      .args = kAppearance,
      .run = set_note<full_change>,
-     .roots = true},
-    {.name = "set_notebook_icon", .args = kIcon, .run = set_notebook<icon_change>, .roots = true},
+     .roots = true,
+     .changes = true},
+    {.name = "set_notebook_icon",
+     .args = kIcon,
+     .run = set_notebook<icon_change>,
+     .roots = true,
+     .changes = true},
     {.name = "set_notebook_color",
      .args = kColor,
      .run = set_notebook<color_change>,
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "set_notebook_appearance",
      .args = kAppearance,
      .run = set_notebook<full_change>,
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "copy_note_draft",
      .args = kCopyDraft,
      .run =
@@ -316,28 +341,34 @@ constexpr CommandInfo kCommands[] = {
            return answer(library::copy_note_draft(args.string("path"), args.string("title"),
                                                   args.string("content"), transfer::import_images));
          },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "list_trash",
      .run = [](A, C) { return answer(library::list_trash()); },
      .roots = true},
     {.name = "move_note_to_trash",
      .args = kPath,
      .run = [](A args, C) { return answer(library::move_note_to_trash(args.string("path"))); },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "move_notebook_to_trash",
      .args = kPath,
      .run = [](A args, C) { return answer(library::move_notebook_to_trash(args.string("path"))); },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "restore_trash_item",
      .args = kId,
-     .run = [](A args, C) { return answer(library::restore_trash_item(args.string("id"))); }},
+     .run = [](A args, C) { return answer(library::restore_trash_item(args.string("id"))); },
+     .changes = true},
     {.name = "permanently_delete_trash_item",
      .args = kId,
      .run = [](A args,
-               C) { return answer(library::permanently_delete_trash_item(args.string("id"))); }},
+               C) { return answer(library::permanently_delete_trash_item(args.string("id"))); },
+     .changes = true},
     {.name = "empty_trash",
      .run = [](A, C) { return answer(library::empty_trash()); },
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "store_note_asset",
      .args = kStoreAsset,
      .run =
@@ -346,7 +377,8 @@ constexpr CommandInfo kCommands[] = {
                library::store_note_asset(args.string("notePath"), args.string("sourcePath")));
          },
      .mode = Mode::Async,
-     .roots = true},
+     .roots = true,
+     .changes = true},
     {.name = "search_notes",
      .args = kQuery,
      .run = [](A args, C) { return answer(transfer::search_notes(args.string("query"))); },
@@ -360,7 +392,8 @@ constexpr CommandInfo kCommands[] = {
            return answer(transfer::transfer_library(args.string("operation"), args.strings("paths"),
                                                     args.optional("targetNotebookPath")));
          },
-     .mode = Mode::Async},
+     .mode = Mode::Async,
+     .changes = true},
     {.name = "save_pdf", .args = kDestination, .run = save_pdf, .mode = Mode::Async, .lock = false},
     {.name = "finish_close",
      .args = kFinishClose,

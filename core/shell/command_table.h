@@ -33,6 +33,7 @@ struct CommandInfo {
   bool lock = true;         // the body runs under the storage lock
   bool roots = false;       // the library roots are ensured before the body
   bool path_change = false; // a successful result is sent to the other windows as twe-path-changed
+  bool changes = false;     // the body may change what the listings show, even when it fails
 };
 
 // Every command of the program.

@@ -1,5 +1,6 @@
 #include "core/shell/dispatcher.h"
 
+#include "core/library/revision.h"
 #include "core/library/roots.h"
 #include "core/library/storage_lock.h"
 
@@ -87,6 +88,9 @@ Response Dispatcher::run(const CommandInfo& command, const Body& body, const Arg
         return std::unexpected(roots.error().text());
 
     auto result = body(args, context);
+    // Counted before the answer, so that the page's next look at the revision sees it.
+    if (command.changes)
+      library::count_own_change();
     if (!result)
       return std::unexpected(result.error().text());
     if (command.path_change)

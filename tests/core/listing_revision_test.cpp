@@ -1,5 +1,6 @@
 #include "core/library/revision.h"
 
+#include "tests/core/fake_platform.h"
 #include "tests/core/library_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace twe::library {
 namespace {
@@ -110,6 +113,136 @@ TEST_F(RevisionTest, FailsWhenANotebookCannotBeRead) {
   fs::permissions(root() / "Work/Plans", fs::perms::none);
   EXPECT_FALSE(library_revision());
   fs::permissions(root() / "Work/Plans", fs::perms::owner_all);
+}
+
+// The revision as pages ask for it, after the core's own commands.
+class RevisionCommands : public RevisionTest {
+protected:
+  nlohmann::json call(std::string_view command, const nlohmann::json& args) {
+    const auto answer = bridge_.call(command, args);
+    EXPECT_TRUE(answer) << command << ": " << answer.error();
+    return answer ? nlohmann::json::parse(*answer) : nlohmann::json();
+  }
+
+  test::Bridge bridge_;
+};
+
+// Emptying the trash or deleting one item changes nothing the listings read
+// but the trash directory's time, and a file system clock that ticks every few
+// milliseconds (kernels before 6.13) can leave that as it was: the revision
+// must not depend on it for the core's own changes.
+TEST_F(RevisionCommands, ChangesToTheTrashCountWhenItsTimeStaysTheSame) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"empty trash", [this] { call("empty_trash", nlohmann::json::object()); }},
+      {"delete from trash",
+       [this] {
+         call("permanently_delete_trash_item", {{"id", call("list_trash", {}).at(0).at("id")}});
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    make_note("Work/gone", "# gone\n");
+    call("move_note_to_trash", {{"path", "Work/gone"}});
+    const std::string before = call("library_revision", {}).get<std::string>();
+    struct stat trash_status;
+    ASSERT_EQ(::stat(trash().c_str(), &trash_status), 0);
+    change();
+    // The times a coarse clock would have left.
+    const struct timespec times[2] = {trash_status.st_atim, trash_status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, trash().c_str(), times, 0), 0);
+    EXPECT_TRUE(call("list_trash", {}).empty()) << what;
+    EXPECT_NE(call("library_revision", {}).get<std::string>(), before) << what;
+  }
+}
+
+// What a page sees after each of the core's own changes, made as fast as the
+// commands come: the revision has changed, and the listings show the change.
+// Done many times in a row, as a page that trashes note after note does.
+TEST_F(RevisionCommands, EveryChangeTheCoreMakesCountsAtOnce) {
+  const auto look = [&]() -> std::pair<std::string, std::size_t> {
+    return {call("library_revision", {}).get<std::string>(), call("list_trash", {}).size()};
+  };
+  // The titles of the notes of a top-level notebook; nothing when it is not listed.
+  const auto notes_in = [&](std::string_view notebook) -> std::optional<std::vector<std::string>> {
+    for (const auto& listed : call("list_notebooks", {})) {
+      if (listed.at("id") == notebook) {
+        std::vector<std::string> titles;
+        for (const auto& note : listed.at("notes")) {
+          titles.push_back(note.at("title"));
+        }
+        return titles;
+      }
+    }
+    return std::nullopt;
+  };
+  using Titles = std::vector<std::string>;
+  const auto trashed_id = [&] { return call("list_trash", {}).at(0).at("id"); };
+
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string name = "n" + std::to_string(round);
+    const struct {
+      const char* what;
+      std::function<void()> change;
+      std::function<bool()> shown;
+    } steps[] = {
+        {"create",
+         [&] {
+           call("create_note", {{"notebookPath", "Empty"}, {"title", name}});
+         },
+         [&] { return notes_in("Empty") == Titles{name}; }},
+        {"rename",
+         [&] {
+           call("rename_note", {{"path", "Empty/" + name}, {"newTitle", name + "b"}});
+         },
+         [&] { return notes_in("Empty") == Titles{name + "b"}; }},
+        {"move",
+         [&] {
+           call("move_note", {{"path", "Empty/" + name + "b"}, {"toNotebookPath", "Work"}});
+         },
+         [&] { return notes_in("Empty") == Titles{}; }},
+        {"trash",
+         [&] {
+           call("move_note_to_trash", {{"path", "Work/" + name + "b"}});
+         },
+         [&] { return look().second == 1; }},
+        {"restore",
+         [&] {
+           call("restore_trash_item", {{"id", trashed_id()}});
+         },
+         [&] { return look().second == 0; }},
+        {"trash again",
+         [&] {
+           call("move_note_to_trash", {{"path", "Work/" + name + "b"}});
+         },
+         [&] { return look().second == 1; }},
+        {"empty trash", [&] { call("empty_trash", nlohmann::json::object()); },
+         [&] { return look().second == 0; }},
+        {"new notebook",
+         [&] {
+           call("create_notebook", {{"preferredName", name}});
+         },
+         [&] { return notes_in(name) == Titles{}; }},
+        {"notebook to trash",
+         [&] {
+           call("move_notebook_to_trash", {{"path", name}});
+         },
+         [&] { return look().second == 1; }},
+        {"delete from trash",
+         [&] {
+           call("permanently_delete_trash_item", {{"id", trashed_id()}});
+         },
+         [&] { return look().second == 0; }},
+    };
+    for (const auto& step : steps) {
+      const std::string before = look().first;
+      step.change();
+      EXPECT_NE(look().first, before) << step.what;
+      EXPECT_TRUE(step.shown()) << step.what;
+    }
+  }
 }
 
 } // namespace

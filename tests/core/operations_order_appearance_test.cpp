@@ -158,6 +158,30 @@ TEST_F(Appearance, RefusalsLeaveTheLibraryAlone) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Every listing carries the icons, so a picture stored as one is limited:
+// 131072 characters of data address at most, trimmed.
+TEST_F(Appearance, RefusesAnIconPictureOver128KiB) {
+  make_full_note("Work/Plan", "# Plan\n");
+  const std::string header = "data:image/png;base64,";
+  const std::string largest = header + std::string(131072 - header.size(), 'A');
+  const std::string over = largest + "A";
+  const auto before = snapshot();
+  for (const char* command :
+       {"set_note_icon", "set_note_appearance", "set_notebook_icon", "set_notebook_appearance"}) {
+    const std::string path =
+        std::string(command).find("notebook") != std::string::npos ? "Work" : "Work/Plan";
+    EXPECT_EQ(error(command, {{"path", path}, {"icon", over}}), "图标图片不能超过 128 KB")
+        << command;
+  }
+  // Compared whole, not printed: a difference would print the long icon.
+  EXPECT_TRUE(snapshot() == before);
+
+  ok("set_note_icon", {{"path", "Work/Plan"}, {"icon", " " + largest + " "}});
+  ok("set_notebook_icon", {{"path", "Work"}, {"icon", largest}});
+  EXPECT_EQ(Json::parse(read_bytes(root() / "Work/Plan/.note.json")).at("icon"), largest);
+  EXPECT_EQ(Json::parse(read_bytes(root() / "Work/.notebook.json")).at("icon"), largest);
+}
+
 // A metadata file that exists but cannot be read (a directory in its place)
 // stops the change with the system's error instead of writing the defaults
 // back over the icon or colour the change did not touch.

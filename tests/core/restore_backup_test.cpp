@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/base/time_format.h"
 #include "core/base/uuid.h"
+#include "core/library/create_items.h"
 #include "core/library/metadata.h"
 #include "core/library/roots.h"
 #include "core/library/trash.h"
@@ -165,6 +166,26 @@ TEST_F(RestoreBackup, LeavesTheExistingLibraryAsItWas) {
   });
   EXPECT_EQ(after, before);
   EXPECT_EQ(trashed_items(trash()).size(), 4u);
+}
+
+// Names that differ only in letter case are distinct on this file system, so a
+// library the app made with them backs up and restores whole.
+TEST_F(RestoreBackup, NamesThatDifferOnlyInCaseComeBackSideBySide) {
+  ASSERT_TRUE(library::create_notebook("Work", std::nullopt));
+  const std::pair<const char*, const char*> pairs[] = {{"Plan", "plan"}, {"Ärger", "ärger"}};
+  for (const auto& [note, notebook] : pairs) {
+    ASSERT_TRUE(library::create_note("Work", note));
+    ASSERT_TRUE(library::create_notebook(notebook, "Work")) << notebook;
+    ASSERT_TRUE(library::create_note(std::string("Work/") + notebook, "Inside"));
+  }
+  ASSERT_TRUE(fs::is_directory(root() / "Work/plan") && fs::is_directory(root() / "Work/Plan"));
+  const auto library_before = test::tree_of(root() / "Work");
+  const fs::path file = backed_up("cases.twebackup");
+
+  const auto result = restore(file.string());
+  ASSERT_TRUE(result) << result.error().text();
+  EXPECT_EQ(result->note_count, 4u);
+  EXPECT_EQ(test::tree_of(root() / result->path / "Work"), library_before);
 }
 
 TEST_F(RestoreBackup, AGroupNameInUseGetsANumber) {

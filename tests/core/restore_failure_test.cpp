@@ -2,6 +2,7 @@
 
 #include "core/base/base64.h"
 #include "core/base/sha256.h"
+#include "core/transfer/backup/letter_case.h"
 #include "core/transfer/backup/restore_entries.h"
 #include "tests/core/backup_fixture.h"
 
@@ -140,8 +141,6 @@ TEST_F(RestoreFailure, RefusesBadEntriesWithoutChangingAnything) {
        "备份校验失败，数据未恢复"},
       {"bad Base64", [](Json& b) { entry_at(b, "Notebooks/Plan/Plan.md")["data"] = "IyBQbGFu\n"; },
        "备份数据损坏"},
-      {"same path in other case",
-       [](Json& b) { b["entries"].push_back(directory("Notebooks/PLAN")); }, "备份路径无效或重复"},
       {"same path twice",
        [](Json& b) { b["entries"].push_back(file("Notebooks/Plan/Plan.md", "# Plan\n")); },
        "备份路径无效或重复"},
@@ -246,6 +245,45 @@ TEST_F(RestoreFailure, RefusesBadEntriesWithoutChangingAnything) {
   }
 }
 
+// Duplicates are the paths the stage's file system takes for one: where it
+// merges letter case, paths that differ only in case, in any script.
+TEST_F(RestoreFailure, PathsThatDifferInCaseAreDuplicatesOnlyWhereTheFileSystemMergesThem) {
+  const std::vector<std::string> variants = {"Notebooks/Plan", "Notebooks/PLAN", "Notebooks/Ärger",
+                                             "Notebooks/äRGER"};
+  for (const bool merges : {false, true}) {
+    SCOPED_TRACE(merges ? "merging case" : "keeping case");
+    const fs::path stage = outside(merges ? "merging" : "keeping");
+    RestoreEntries entries(stage, merges);
+    ASSERT_TRUE(entries.add(BackupEntry{.path = "Notebooks"}));
+    for (std::size_t at = 0; at < variants.size(); ++at) {
+      const auto added = entries.add(BackupEntry{.path = variants[at]});
+      if (merges && at % 2 == 1) {
+        ASSERT_FALSE(added) << variants[at];
+        EXPECT_EQ(added.error().text(), "备份路径无效或重复");
+      } else {
+        EXPECT_TRUE(added) << variants[at];
+      }
+    }
+    const auto again = entries.add(BackupEntry{.path = "Notebooks/Plan"});
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().text(), "备份路径无效或重复");
+  }
+}
+
+// The file system of a temporary home keeps letter case: the probe says so,
+// and leaves its file where it looked.
+TEST_F(RestoreFailure, TheProbeFindsThatThisFileSystemKeepsCase) {
+  const fs::path probed = outside("probed");
+  fs::create_directory(probed);
+  const auto merges = merges_letter_case(probed);
+  ASSERT_TRUE(merges) << merges.error().text();
+  EXPECT_FALSE(*merges);
+  EXPECT_EQ(test::names_with_prefix(probed, ".twe-case-").size(), 1u);
+  const auto missing = merges_letter_case(outside("missing"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().os_code(), ENOENT);
+}
+
 TEST_F(RestoreFailure, JsonErrorsCarryLineAndColumn) {
   const std::string duplicate = "{\"format\": \"TarnwickEditor\",\n\"version\": 1,\n"
                                 "\"entries\": [{\"path\": \"Notebooks\",\n  \"path\": \"Trash\"}]}";
@@ -337,7 +375,7 @@ TEST_F(RestoreFailure, Base64TextIsLimitedTo512MiB) {
   for (const std::size_t beyond : {0, 1}) {
     SCOPED_TRACE(beyond);
     const fs::path stage = outside("stage-" + std::to_string(beyond));
-    RestoreEntries entries(stage);
+    RestoreEntries entries(stage, false);
     BackupEntry root{.path = "Notebooks"};
     ASSERT_TRUE(entries.add(root));
     BackupEntry small{.path = "Notebooks/small",

@@ -1,5 +1,5 @@
 import { existsSync } from 'node:fs';
-import { readdir } from 'node:fs/promises';
+import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
@@ -115,6 +115,63 @@ describe('library navigation in the browser host', () => {
     expect(existsSync(path.join(notebooksDir(host), '工作与计划'))).toBe(false);
     expect(await readdir(path.join(host.dataDir, 'Trash'))).toHaveLength(1);
     expect(await app.page.locator('.tw-sidebar-row', { hasText: '回收站' }).locator('.tw-sidebar-row__badge').textContent()).toBe('1');
+  });
+
+  it('counts each note trashed in a row in the trash badge at once', async () => {
+    const badge = app.page.locator('.tw-sidebar-row', { hasText: '回收站' }).locator('.tw-sidebar-row__badge');
+    const notes = ['开始使用/从这里开始', '开始使用/编辑与排版示例', '开始使用/图片、公式与资料', '开始使用/保存、导入与备份', '工作与计划/每周计划', '学习与记录/阅读笔记'];
+    for (const [index, note] of notes.entries()) {
+      await row(app.page, note).click({ button: 'right' });
+      await app.page.getByRole('menuitem', { name: '删除笔记' }).click();
+      await app.page.getByRole('alertdialog').getByRole('button', { name: '移到回收站' }).click();
+      await row(app.page, note).waitFor({ state: 'detached' });
+      // Sooner than the next periodic look: the action's own refresh shows it.
+      await expect.poll(() => badge.textContent(), { timeout: 1500, message: `badge after trashing ${note}` }).toBe(String(index + 1));
+    }
+    expect(await readdir(path.join(host.dataDir, 'Trash'))).toHaveLength(notes.length);
+  });
+
+  it('stores a large uploaded icon redrawn to at most 128 pixels a side', async () => {
+    const picture = await app.page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 2400;
+      canvas.height = 1600;
+      const context = canvas.getContext('2d');
+      if (!context) {
+        return '';
+      }
+      // Noise, so that the file is as large as such a photograph.
+      const pixels = context.createImageData(2400, 1600);
+      for (let at = 0; at < pixels.data.length; at++) {
+        pixels.data[at] = (at * 2654435761) >>> 24;
+      }
+      context.putImageData(pixels, 0, 0);
+      return canvas.toDataURL('image/png').split(',')[1] ?? '';
+    });
+    const upload = Buffer.from(picture, 'base64');
+    expect(upload.length).toBeGreaterThan(5 * 1024 * 1024);
+
+    await row(app.page, '工作与计划/每周计划').click({ button: 'right' });
+    await app.page.getByRole('menuitem', { name: '更改图标…' }).click();
+    await app.page.locator('.tw-icon-picker input[type=file]').setInputFiles({ name: 'photo.png', mimeType: 'image/png', buffer: upload });
+    const metaFile = path.join(notebooksDir(host), '工作与计划', '每周计划', '.note.json');
+    const icon = await eventually(
+      async () => {
+        const stored = JSON.parse(await readFile(metaFile, 'utf8')).icon;
+        return typeof stored === 'string' && stored.startsWith('data:image/') ? stored : null;
+      },
+      5000,
+      'the uploaded icon on disk',
+    );
+    expect(icon.length).toBeLessThanOrEqual(128 * 1024);
+    const size = await app.page.evaluate(async (address) => {
+      const image = new Image();
+      image.src = address;
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight];
+    }, icon);
+    expect(size).toEqual([128, 85]);
+    await row(app.page, '工作与计划/每周计划').locator('img').waitFor();
   });
 
   it('shows the core message in the banner when a rename fails, and changes nothing on disk', async () => {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -81,6 +82,17 @@ template <class Target> bool intercept(const char* function, Target&& target) {
     }
   }
   return fail;
+}
+
+// The files that hold settings: reading one that exists and failing must stop
+// a change, never write the defaults back over what it holds.
+bool is_settings_file(const std::string& path) {
+  for (const char* name : {"/.order.json", "/.notebook.json", "/.note.json", "/app-prefs.json"}) {
+    if (path.ends_with(name)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether open passes a mode: O_TMPFILE includes O_DIRECTORY, which alone does not.
@@ -179,16 +191,26 @@ ssize_t write(int fd, const void* bytes, size_t count) {
   return next(fd, bytes, count);
 }
 
-// Reads count only on order files: their failure is the one that must stop
+// Reads count only on settings files: their failure is the one that must stop
 // an operation, where every other reader of the library falls back or fails
 // through its open.
 ssize_t read(int fd, void* bytes, size_t count) {
   static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
   if (twe::fault::state().armed.load(std::memory_order_acquire) &&
-      twe::fault::descriptor_path(fd).ends_with("/.order.json") &&
+      twe::fault::is_settings_file(twe::fault::descriptor_path(fd)) &&
       intercept("read", [&] { return twe::fault::descriptor_path(fd); }))
     return twe::fault::failure();
   return next(fd, bytes, count);
+}
+
+// The status of a settings file is how a missing one, and only a missing one,
+// is told apart before the defaults are written.
+int lstat(const char* path, struct stat* status) {
+  static const auto next = real<int (*)(const char*, struct stat*)>("lstat");
+  if (twe::fault::state().armed.load(std::memory_order_acquire) &&
+      twe::fault::is_settings_file(path) && intercept("lstat", [&] { return std::string(path); }))
+    return twe::fault::failure();
+  return next(path, status);
 }
 
 int fsync(int fd) {

@@ -9,9 +9,10 @@ namespace twe::fault {
 // One intercepted call: the function (open, openat, opendir, write, fsync,
 // syncfs, rename, renameat2, mkdir, mkdirat, unlink, unlinkat, rmdir or
 // remove: every function of these kinds that the core and the parts of
-// libstdc++ it uses call; and read, of order files only, so that reading a
-// note or a backup does not multiply the points) and the path it named, or
-// the path behind its descriptor.
+// libstdc++ it uses call; and read and lstat of the files of settings only,
+// `.order.json`, `.notebook.json`, `.note.json` and `app-prefs.json`, so that
+// reading a note or a backup does not multiply the points) and the path it
+// named, or the path behind its descriptor.
 struct Traced {
   std::string function;
   std::string target;

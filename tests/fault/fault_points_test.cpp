@@ -75,9 +75,9 @@ Json answer_of(const shell::Response& response) {
 }
 
 // The library every fault point starts from, built once: the notebooks Work
-// (the notes Plan, with an image and a version, and Ideas) and Diary (another
-// Plan), one note in the trash; beside the library a folder to import and a
-// backup of the library to restore.
+// (the notes Plan, with a colour, an image and a version, and Ideas) and Diary
+// (another Plan), one note in the trash, preferences other than the defaults;
+// beside the library a folder to import and a backup of the library to restore.
 class Origin {
 public:
   explicit Origin(Bridge& bridge) {
@@ -86,6 +86,9 @@ public:
     write_bytes(root / "Work/.notebook.json", R"({"icon": "briefcase", "colorHex": null})");
     write_bytes(root / "Work/.order.json", pretty_order({}, {"Plan", "Ideas"}));
     make_note(root / "Work/Plan", kPlanText);
+    write_bytes(root / "Work/Plan/.note.json", R"({"icon": "document", "colorHex": "#336699"})");
+    write_bytes(home_.path() / kSupport / "app-prefs.json",
+                R"({"menuBarIconEnabled": false, "language": "en"})");
     write_bytes(root / "Work/Plan/assets/chart.png", image_bytes(1500, 7));
     const fs::path version = root / "Work/Plan/versions" / kVersion;
     write_bytes(version, "# Plan\n\nAn older plan.\n");
@@ -166,7 +169,7 @@ struct Case {
   // only the flush after the last rename failed, as it is after).
   bool whole = false;
   // For operations too long to fail at every call: only every stride-th
-  // call fails, and every read of an order file.
+  // call fails, and every read and status of a settings file.
   std::size_t stride = 1;
 };
 
@@ -262,6 +265,28 @@ std::vector<Case> cases() {
          return Json{{"id", origin.trash_id()}};
        }},
       {"empty trash", "empty_trash", [](const fs::path&, const Origin&) { return Json::object(); }},
+      // Each changes one setting and must keep the others.
+      {"set note icon", "set_note_icon",
+       [](const fs::path&, const Origin&) {
+         return Json{{"path", "Work/Plan"}, {"icon", "star"}};
+       }},
+      {"set notebook colour", "set_notebook_color",
+       [](const fs::path&, const Origin&) {
+         return Json{{"path", "Diary"}, {"colorHex", "#0055aa"}};
+       }},
+      {"set app language", "set_app_language",
+       [](const fs::path&, const Origin&) {
+         return Json{{"language", "zh-CN"}};
+       }},
+      // Turned off, so that no tray icon is made: the host's tray outlives each run.
+      {"set menu-bar icon", "set_menu_bar_icon_enabled",
+       [](const fs::path&, const Origin&) {
+         return Json{{"enabled", false}};
+       },
+       [](const fs::path& home) {
+         write_bytes(home / kSupport / "app-prefs.json",
+                     R"({"menuBarIconEnabled": true, "language": "en"})");
+       }},
       {"copy draft", "copy_note_draft",
        [](const fs::path&, const Origin&) {
          return Json{{"path", "Work/Plan"},
@@ -494,7 +519,8 @@ TEST_P(FaultPoints, EveryCallFailingLeavesWholeFilesAndAUsableLibrary) {
   Tally tally;
   const std::size_t stride = GetParam().stride;
   for (std::size_t n = 1; n <= reference.calls; ++n) {
-    if ((n - 1) % stride != 0 && reference.trace.at(n - 1).function != "read") {
+    const std::string& function = reference.trace.at(n - 1).function;
+    if ((n - 1) % stride != 0 && function != "read" && function != "lstat") {
       continue;
     }
     for (const int error : {ENOSPC, EIO}) {
@@ -522,7 +548,8 @@ TEST_P(FaultPoints, EveryCallFailingLeavesWholeFilesAndAUsableLibrary) {
   }
   std::cout << "[fault points] " << GetParam().name << ": " << reference.calls << " calls ("
             << calls << ")"
-            << (stride > 1 ? ", every " + std::to_string(stride) + "th and every order-file read,"
+            << (stride > 1 ? ", every " + std::to_string(stride) +
+                                 "th and every settings-file read and status,"
                            : "")
             << " x ENOSPC, EIO = " << tally.injected << " injected, " << tally.passed << " passed; "
             << tally.answered << " answered ok, " << tally.retried

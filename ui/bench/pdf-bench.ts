@@ -1,5 +1,5 @@
 // The PDF export's staging of a one-mebibyte note, for the driver to time before it prints the
-// page; the reference is a static page of the same text.
+// page; the reference prints the staged document saved as a static page.
 import { preparePdfDocument } from '../src/render';
 import '../src/styles/index.css';
 import { generatedNote } from './generated-note';

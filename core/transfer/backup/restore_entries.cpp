@@ -27,10 +27,8 @@ std::string_view first_segment(std::string_view path) {
 base::Status RestoreEntries::add(const BackupEntry& entry) {
   TWE_TRY(safe_relative(entry.path));
   const std::string_view root = first_segment(entry.path);
-  // Paths that differ only in letter case, in any script, name one file on
-  // case-insensitive file systems: they count as duplicates.
   if ((root != "Notebooks" && root != "Trash") ||
-      !seen_.insert(base::to_lower(entry.path)).second) {
+      !seen_.insert(merges_case_ ? base::to_lower(entry.path) : entry.path).second) {
     return base::fail("备份路径无效或重复");
   }
   if (root == "Notebooks" && entry.path.ends_with(".note.json")) {

@@ -13,10 +13,13 @@ namespace twe::transfer {
 // Writes the entries of a backup into a stage, one at a time, checking each
 // path, the running size limits, the Base64 data and its SHA-256 first.
 // Files are not flushed one by one (see staged_files.h): the caller flushes
-// the stage once before moving anything out of it.
+// the stage once before moving anything out of it. Two paths are duplicates
+// when they name one file on the stage's file system: the same text, or with
+// `merges_case`, the same text but for letter case, in any script.
 class RestoreEntries {
 public:
-  explicit RestoreEntries(std::filesystem::path stage) : stage_(std::move(stage)) {}
+  RestoreEntries(std::filesystem::path stage, bool merges_case)
+      : stage_(std::move(stage)), merges_case_(merges_case) {}
 
   base::Status add(const BackupEntry& entry);
 
@@ -27,7 +30,8 @@ private:
   base::Status create_directories(const std::filesystem::path& directory);
 
   std::filesystem::path stage_;
-  std::unordered_set<std::string> seen_;        // lower-cased paths
+  bool merges_case_;
+  std::unordered_set<std::string> seen_;        // paths, lower-cased with merges_case_
   std::unordered_set<std::string> directories_; // known to exist in the stage
   std::uint64_t base64_total_ = 0;
   std::uint64_t decoded_total_ = 0;

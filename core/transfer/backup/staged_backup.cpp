@@ -5,6 +5,7 @@
 #include "core/library/roots.h"
 #include "core/transfer/backup/background_entries.h"
 #include "core/transfer/backup/backup_reader.h"
+#include "core/transfer/backup/letter_case.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,7 +68,9 @@ base::Status StagedBackup::ensure_stage() {
   TWE_TRY(library::create_dir_all(support));
   auto stage = TWE_TRY(library::Stage::create(support, ".twe-stage-"));
   stage_.emplace(std::move(stage));
-  entries_.emplace(stage_->path());
+  // The stage lies where the restored files go: names it merges, the library would merge too.
+  const bool merges_case = TWE_TRY(merges_letter_case(stage_->path()));
+  entries_.emplace(stage_->path(), merges_case);
   return {};
 }
 

@@ -44,7 +44,7 @@ base::Status check_target(const fs::path& target) {
     if (name.empty() || name == "." || name == "..") {
       return base::fail("无效的笔记本路径");
     }
-    if (looks_like_note(dir)) {
+    if (TWE_TRY(looks_like_note(dir))) {
       return base::fail("请选择笔记本，不能导入到笔记内部");
     }
   }

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <string>
 
 namespace twe::transfer {
@@ -25,13 +27,26 @@ void record(Published& published, const fs::path& entry, const fs::path& destina
   }
 }
 
-} // namespace
-
-bool looks_like_note(const fs::path& dir) {
+// The status of the ".note.json" entry of `dir`, nothing when there is none, and the system's
+// error when that cannot be told: a passing failure must not turn a note into a notebook.
+base::Result<std::optional<struct stat>> note_file_status(const fs::path& dir) {
   struct stat status;
   if (::lstat((dir / ".note.json").c_str(), &status) == 0) {
+    return status;
+  }
+  if (errno != ENOENT) {
+    return base::fail_last_os();
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+base::Result<bool> looks_like_note(const fs::path& dir) {
+  if (TWE_TRY(note_file_status(dir))) {
     return true;
   }
+  struct stat status;
   const fs::path text_file = dir / (dir.filename().native() + ".md");
   return ::stat(text_file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -54,12 +69,13 @@ base::Status publish(const fs::path& staged, const fs::path& destination, Publis
     if (!base::is_valid_utf8(name)) {
       return base::fail(base::kInvalidFileName);
     }
-    const bool is_note = base::is_regular_file(entry / ".note.json", base::Links::Stay);
+    const auto note_file = TWE_TRY(note_file_status(entry));
+    const bool is_note = note_file && S_ISREG(note_file->st_mode);
     if (!is_note && ::lstat((destination / name).c_str(), &status) == 0) {
       if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
         return base::fail(base::kLinkOrSpecialFile);
       }
-      if (S_ISDIR(status.st_mode) && !looks_like_note(destination / name)) {
+      if (S_ISDIR(status.st_mode) && !TWE_TRY(looks_like_note(destination / name))) {
         TWE_TRY(publish(entry, destination / name, published));
         continue;
       }

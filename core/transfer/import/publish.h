@@ -9,7 +9,8 @@ namespace twe::transfer {
 
 // A directory of the library that the import treats as a note package: it has
 // an entry ".note.json", or a regular file named after it with the extension md.
-bool looks_like_note(const std::filesystem::path& dir);
+// The system's error when whether it has the entry cannot be told.
+base::Result<bool> looks_like_note(const std::filesystem::path& dir);
 
 // What publishing has moved into the library so far.
 struct Published {

@@ -394,6 +394,7 @@ export const MAIN_TABLE = {
   '无效笔记库位置': 'Invalid library location.',
   '笔记不存在或已移到回收站': 'The note does not exist or has been moved to Trash.',
   '图标不能为空': 'The icon cannot be empty.',
+  '图标图片不能超过 128 KB': 'Icon images cannot exceed 128 KB.',
   '笔记本不存在': 'The notebook does not exist.',
   '(空)': '(Empty)',
   '图片数据无效': 'Invalid image data.',
