@@ -82,6 +82,10 @@ describe('the Markdown editor in the browser host', () => {
       await app.page.locator('.tw-cm-slash-option', { hasText: entry }).click();
       await keys.type('x');
     }
+    await eventually(async () => (await editorText(app.page)) === `# 每周计划\n${expected}`, 3000, 'the typed text').catch(async (error: unknown) => {
+      expect(await editorText(app.page)).toBe(`# 每周计划\n${expected}`);
+      throw error;
+    });
     await onDisk(host, `# 每周计划\n${expected}`);
     expect(app.problems).toEqual([]);
   });
