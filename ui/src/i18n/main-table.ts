@@ -475,6 +475,8 @@ export const MAIN_TABLE = {
   '正在导入到「{0}」…': 'Importing into “{0}”…',
   '标签页': 'Tabs',
   '笔记本目录': 'Notebooks',
+  '笔记内容': 'Note content',
+  '表格单元格': 'Table cell',
 } as const satisfies Readonly<Record<string, string>>;
 
 /** A source text that the main table knows. */
