@@ -1,6 +1,6 @@
 // Accessibility of the interface in the browser host: an axe-core check of every page in both
 // colour schemes, and the keyboard paths through the notebook tree, the tab bar, menus and dialogs.
-import { writeFile } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -165,15 +165,34 @@ describe('keyboard paths', () => {
     const host = await harness.start();
     const app = await harness.open(host);
     const { page } = app;
-    const first = page.locator('[role="tree"] [role="treeitem"]').first();
-    await first.waitFor();
+    await row(page, SAMPLE_NOTE).waitFor();
+    // Enough notes that the last rows are not rendered until the tree scrolls to them.
+    for (let index = 0; index < 120; index++) {
+      const name = `工作与计划/笔记${String(index).padStart(3, '0')}`;
+      await mkdir(path.dirname(noteFile(host, name)), { recursive: true });
+      await writeFile(noteFile(host, name), `# 笔记${String(index).padStart(3, '0')}\n`);
+    }
+    const lastPath = '学习与记录/每日复盘';
+    await eventually(async () => (await row(page, lastPath).count()) === 0, 10_000, 'the last rows outside the window');
+    const items = page.locator('[role="tree"] [role="treeitem"]');
+    const rendered = await items.evaluateAll((elements) => elements.map((element) => element.getAttribute('data-tree-path')));
+    const first = items.first();
+    const firstPath = await first.getAttribute('data-tree-path');
     await first.focus();
     await page.keyboard.press('End');
+    await eventually(async () => (await focusedTreePath(page)) !== firstPath, 3000, 'the focus on the last row');
     const last = await focusedTreePath(page);
-    expect(last).toBe(await page.locator('[role="tree"] [role="treeitem"]').last().getAttribute('data-tree-path'));
+    expect(rendered).not.toContain(last);
+    expect(await page.locator('[role="tree"] [role="treeitem"]').last().getAttribute('data-tree-path')).toBe(last);
+    await page.keyboard.press('ArrowUp');
     await page.keyboard.press('Home');
-    expect(await focusedTreePath(page)).toBe(await first.getAttribute('data-tree-path'));
-  });
+    await eventually(async () => (await focusedTreePath(page)) === firstPath, 3000, 'the focus back on the first row');
+    // Tab leaves the tree and Shift+Tab comes back to the row last focused.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
+    expect(await focusedTreePath(page)).toBe(firstPath);
+    expect(app.problems).toEqual([]);
+  }, 60_000);
 
   it('moves through the tab bar with the arrows, activates with Enter and closes with Ctrl+W', async () => {
     const host = await harness.start();
@@ -231,7 +250,7 @@ describe('screenshots of the focus ring', () => {
 
     await row(page, '工作与计划').focus();
     await page.keyboard.press('ArrowDown');
-    await page.screenshot({ path: name('tree'), clip: { x: 0, y: 0, width: 640, height: 400 } });
+    await page.screenshot({ path: name('tree'), clip: { x: 0, y: 0, width: 640, height: 620 } });
 
     await page.locator('.tw-tabbar [role="tab"][aria-selected="true"]').focus();
     await page.keyboard.press('ArrowLeft');
