@@ -231,6 +231,32 @@ describe('keyboard paths', () => {
   });
 });
 
+describe('keyboard paths in the note page', () => {
+  it('opens a toolbar menu from the keyboard with the focus in it, and Escape gives the focus back', async () => {
+    const host = await harness.start();
+    const app = await harness.open(host);
+    const { page } = app;
+    await openNoteWith(app, host, '# 每周计划\n正文\n');
+    const trigger = page.locator('.tw-md-tb__tools .tw-md-tb__menu > button').first();
+    await trigger.focus();
+    await page.keyboard.press('Enter');
+    const pop = page.locator('.tw-md-tb__tools .tw-md-tb__pop');
+    await pop.waitFor();
+    const focusedIndex = () =>
+      page.evaluate(() => {
+        const items = Array.from(document.querySelectorAll('.tw-md-tb__tools .tw-md-tb__pop button'));
+        return items.indexOf(document.activeElement as Element);
+      });
+    expect(await focusedIndex()).toBe(0);
+    await page.keyboard.press('ArrowDown');
+    expect(await focusedIndex()).toBe(1);
+    await page.keyboard.press('Escape');
+    await eventually(async () => (await pop.count()) === 0, 2000, 'the menu closed');
+    expect(await trigger.evaluate((element) => element === document.activeElement)).toBe(true);
+    expect(app.problems).toEqual([]);
+  });
+});
+
 // Pictures of the focus ring for a person to look at.
 describe('screenshots of the focus ring', () => {
   it.each([

@@ -474,7 +474,6 @@ export const MAIN_TABLE = {
   '第 {0} 行': 'Line {0}',
   '正在导入到「{0}」…': 'Importing into “{0}”…',
   '标签页': 'Tabs',
-  '笔记本目录': 'Notebooks',
   '笔记内容': 'Note content',
   '表格单元格': 'Table cell',
 } as const satisfies Readonly<Record<string, string>>;

@@ -235,7 +235,7 @@ export function NotebookTree({ scrollRef, onNotebookMenu, onNoteMenu, onRename, 
       ref={treeRef}
       className="tw-tree"
       role="tree"
-      aria-label={t('笔记本目录')}
+      aria-label={t('文档结构')}
       // While the tab stop's row lies outside the rendered window, the tree itself takes the tab
       // and hands the focus on to that row.
       tabIndex={stopShown || rows.length === 0 ? -1 : 0}
