@@ -78,8 +78,12 @@ describe('the Markdown editor in the browser host', () => {
         await keys.press('Enter');
       }
       await keys.type(entry);
-      // Another entry's detail can match too and come first: the option is chosen by its label.
-      await app.page.locator('.tw-cm-slash-option', { hasText: entry }).click();
+      // Another entry's detail can match too and come first: the option is chosen by its label,
+      // after the short delay before the list takes a choice.
+      const option = app.page.locator('.tw-cm-slash-option', { hasText: entry });
+      await option.waitFor();
+      await app.page.waitForTimeout(150);
+      await option.click();
       await keys.type('x');
     }
     await eventually(async () => (await editorText(app.page)) === `# 每周计划\n${expected}`, 3000, 'the typed text').catch(async (error: unknown) => {
