@@ -269,6 +269,9 @@ describe('screenshots of the focus ring', () => {
     const app = await harness.open(host, { colorScheme: scheme, language });
     const { page } = app;
     const name = (what: string) => path.join(screenshotDir, `focus-${language}-${scheme}-${what}.png`);
+    // The note list, whose dates and paths use the faint and muted text colours.
+    await row(page, SAMPLE_NOTE).waitFor();
+    await page.screenshot({ path: name('list') });
     await row(page, SAMPLE_NOTE).click();
     await page.locator(NOTE_EDITOR).waitFor();
     await row(page, '学习与记录/每日复盘').click();
