@@ -63,6 +63,37 @@ describe('the Markdown editor in the browser host', () => {
     expect(app.problems).toEqual([]);
   });
 
+  it.each([
+    ['zh-CN', ['/粗体', '/斜体', '/下划线', '/删除线', '/高亮', '/行内公式', '/链接'], '**x**\n*x*\n<u>x</u>\n~~x~~\n==x==\n$x$\n[x链接文字](https://)'],
+    ['en', ['/bold', '/underline', '/highlight'], '**x**\n<u>x</u>\n==x=='],
+  ] as const)('leaves the caret between the pairs of the inline slash entries in %s', async (language, entries, expected) => {
+    const host = await start();
+    const app = await open(host, { language });
+    await openNoteWith(app, host, '# 每周计划\n');
+    const keys = app.page.keyboard;
+    await keys.press('Control+End');
+    for (const [index, entry] of entries.entries()) {
+      if (index > 0) {
+        await keys.press('End');
+        await keys.press('Enter');
+      }
+      await keys.type(entry);
+      // Another entry's detail can match too and come first: the option is chosen by its label,
+      // after the short delay before the list takes a choice.
+      const option = app.page.locator('.tw-cm-slash-option', { hasText: entry });
+      await option.waitFor();
+      await app.page.waitForTimeout(150);
+      await option.click();
+      await keys.type('x');
+    }
+    await eventually(async () => (await editorText(app.page)) === `# 每周计划\n${expected}`, 3000, 'the typed text').catch(async (error: unknown) => {
+      expect(await editorText(app.page)).toBe(`# 每周计划\n${expected}`);
+      throw error;
+    });
+    await onDisk(host, `# 每周计划\n${expected}`);
+    expect(app.problems).toEqual([]);
+  });
+
   it('opens no slash list after a letter, and ticks a task box by clicking it', async () => {
     const host = await start();
     const app = await open(host);

@@ -5,6 +5,7 @@ import { markdownLanguage } from '@codemirror/lang-markdown';
 import { search, searchKeymap } from '@codemirror/search';
 import { Compartment, type Extension } from '@codemirror/state';
 import { dropCursor, EditorView, keymap } from '@codemirror/view';
+import { t } from '../i18n';
 import { imageEditing } from '../image';
 import { editableTables } from '../table';
 import { alignmentBoundaryIndex } from './alignment-blocks';
@@ -88,6 +89,7 @@ export function editorSetup(look: EditorLook, handlers: Extension): Extension {
     keymap.of([...editingKeymap, ...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
     search({ top: true }),
     EditorView.lineWrapping,
+    EditorView.contentAttributes.of({ 'aria-label': t('笔记内容') }),
     titleSelectionFilter,
     changeListener(),
     domHandlers(),

@@ -1,5 +1,6 @@
 import { markdownLanguage } from '@codemirror/lang-markdown';
 import { syntaxTree } from '@codemirror/language';
+import { classHighlighter, highlightTree } from '@lezer/highlight';
 import { EditorState } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
 import { stateOf } from '../format/test-state';
@@ -105,6 +106,50 @@ describe('mathematics scan', () => {
     ['$ $', []],
   ])('%j', (text, formulas) => {
     expect(scanMath(text).map((found) => (found.display ? '$' : '') + found.formula)).toEqual(formulas);
+  });
+});
+
+describe('formulas in the syntax tree', () => {
+  /** The node names and highlight classes found inside the formula `$`…`$` of `text`, outermost dollars included. */
+  function markdownInside(text: string, formula: string): string[] {
+    const state = stateOf(text);
+    const from = text.indexOf(formula);
+    const to = from + formula.length;
+    const found: string[] = [];
+    syntaxTree(state).iterate({
+      from,
+      to,
+      enter: (node) => {
+        if (node.from >= from && node.to <= to && !['Paragraph', 'DisplayMath', 'InlineMath'].includes(node.name)) {
+          found.push(node.name);
+        }
+      },
+    });
+    highlightTree(syntaxTree(state), classHighlighter, (start, end, classes) => {
+      if (start < to && end > from) {
+        found.push(classes);
+      }
+    });
+    return found;
+  }
+
+  it.each([
+    ['a display formula with a TeX space', 'intro\n\n$$\n\\int x\\,dx\n$$\n', '$$\n\\int x\\,dx\n$$'],
+    ['a display formula with stars and underscores', 'a $$ a*b*c + \\_x_ $$ b', '$$ a*b*c + \\_x_ $$'],
+    ['an inline formula', 'see $x\\,y *z*$ here', '$x\\,y *z*$'],
+  ])('reads no Markdown in %s', (_name, text, formula) => {
+    expect(markdownInside(text, formula)).toEqual([]);
+  });
+
+  it.each([
+    ['an escaped dollar', '\\$5 and *a*', 'Emphasis'],
+    ['a blank formula', '$ $ and *a*', 'Emphasis'],
+    ['a dollar in inline code', '`$x` *a* $', 'Emphasis'],
+  ])('leaves Markdown around %s', (_name, text, node) => {
+    const names: string[] = [];
+    syntaxTree(stateOf(text)).iterate({ enter: (found) => void names.push(found.name) });
+    expect(names).toContain(node);
+    expect(names.filter((name) => name.endsWith('Math'))).toEqual([]);
   });
 });
 

@@ -4,6 +4,7 @@ import { stateOf } from '../format/test-state';
 import { alignmentBoundaryIndex } from './alignment-blocks';
 import { codeFenceIndex } from './code-fences';
 import { buildPreview } from './preview-builder';
+import { SLASH_ENTRIES } from './slash-table';
 
 /** What the preview draws for a text, one entry per decoration, as readable strings. */
 function preview(text: string, readOnly = false): string[] {
@@ -144,9 +145,32 @@ describe('live preview', () => {
     expect(preview('a\n---‸', true)).toContain('line 2: cm-lp-hr-line');
   });
 
+  it('draws display formula source as it is, with no Markdown styles inside', () => {
+    expect(preview('$$\nx\\,dx + a*b*c + <u>u</u>\n$$')).toEqual([]);
+    expect(preview('$$ a_1 * b_2 * c $$')).toEqual([]);
+  });
+
   it('marks doubled-bracket text and nothing else there', () => {
     expect(preview('[[Page]]')).toEqual(['mark "[Page]": cm-lp-bracket-text']);
   });
+
+  // A caret placed inside hidden text (a slash entry's empty pair) could not be drawn there, and
+  // typing would land after the hidden range instead.
+  it.each(SLASH_ENTRIES.filter((entry) => entry.action.kind === 'text').map((entry) => [entry.label, entry] as const))(
+    'keeps the text around the caret %s leaves on an empty line visible',
+    (_label, entry) => {
+      if (entry.action.kind !== 'text') {
+        return;
+      }
+      const inserted = entry.action.text('zh-CN');
+      const before = 'a\n\n';
+      const text = before + inserted.slice(0, entry.action.caret(inserted)) + '‸' + inserted.slice(entry.action.caret(inserted));
+      const state = stateOf(text, [codeFenceIndex, alignmentBoundaryIndex]);
+      const caret = state.selection.main.head;
+      const { atomic } = buildPreview(state, [{ from: 0, to: state.doc.length }], { readOnly: false });
+      expect(atomic.filter((range) => range.from < caret && caret < range.to).map((range) => state.sliceDoc(range.from, range.to))).toEqual([]);
+    },
+  );
 
   it('only builds the lines asked for', () => {
     const state = stateOf('# a\n\n**b**', [codeFenceIndex, alignmentBoundaryIndex]);

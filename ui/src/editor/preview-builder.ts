@@ -71,26 +71,27 @@ function hidePair(out: PreviewCollector, pair: MarkerPair, className: string, st
   out.mark(pair.openTo, pair.closeFrom, className, style);
 }
 
-/** Underline, text colour and highlight written as tags or `==`. */
-function decorateInlineHtml(out: PreviewCollector, line: Line): void {
+/** Underline, text colour and highlight written as tags or `==`, outside formulas. */
+function decorateInlineHtml(out: PreviewCollector, line: Line, formulas: readonly [number, number][]): void {
   const text = line.text;
+  const outside = (pairs: MarkerPair[]) => pairs.filter((pair) => !formulas.some(([from, to]) => pair.openFrom < to && pair.closeTo > from));
   if (text.includes('<')) {
-    for (const pair of tagPairsOnLine(text, line.from, 'u')) {
+    for (const pair of outside(tagPairsOnLine(text, line.from, 'u'))) {
       hidePair(out, pair, 'cm-lp-underline');
     }
-    for (const pair of tagPairsOnLine(text, line.from, 'span')) {
+    for (const pair of outside(tagPairsOnLine(text, line.from, 'span'))) {
       const color = safeColor(styleValue(pair.openTag, 'color'));
       if (color) {
         hidePair(out, pair, 'cm-lp-color', `color:${color}`);
       }
     }
-    for (const pair of tagPairsOnLine(text, line.from, 'mark')) {
+    for (const pair of outside(tagPairsOnLine(text, line.from, 'mark'))) {
       const background = safeColor(styleValue(pair.openTag, 'background-color'));
       hidePair(out, pair, 'cm-lp-mark', background ? `background-color:${background}` : undefined);
     }
   }
   if (text.includes('==')) {
-    for (const pair of markerPairsOnLine(text, line.from, '==')) {
+    for (const pair of outside(markerPairsOnLine(text, line.from, '=='))) {
       hidePair(out, pair, 'cm-lp-mark');
     }
   }
@@ -155,7 +156,7 @@ export function buildPreview(state: EditorState, ranges: readonly { from: number
   const last = lines[lines.length - 1]!;
   const aligned = cell ? [] : alignmentBlocks(state).filter((block) => block.closeLine >= first.number && block.openLine <= last.number);
   const callouts = cell ? null : new CalloutTracker(doc);
-  const { taken } = decorateSyntax(out, state, first.from, last.to, (pos) => codeBlockOf(doc.lineAt(pos)) !== null, cell);
+  const { taken, formulas } = decorateSyntax(out, state, first.from, last.to, (pos) => codeBlockOf(doc.lineAt(pos)) !== null, cell);
   const head = state.selection.main;
   for (const line of lines) {
     const block = codeBlockOf(line);
@@ -191,13 +192,13 @@ export function buildPreview(state: EditorState, ranges: readonly { from: number
       decorateTask(out, line, options.readOnly);
       callouts?.visit(out, line, options.readOnly);
     }
-    decorateInlineHtml(out, line);
+    decorateInlineHtml(out, line, formulas);
     decorateImages(out, line, options);
     if (!cell) {
       decorateAlignment(out, line, aligned);
     }
   }
-  const result = out.finish();
+  const result = out.finish(head.empty ? head.head : -1);
   return cell
     ? { decorations: result.decorations.filter((range) => range.from < range.to), atomic: result.atomic.filter((range) => range.from < range.to) }
     : result;

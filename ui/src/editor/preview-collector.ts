@@ -73,8 +73,12 @@ export class PreviewCollector {
     this.points.push(Decoration.widget({ widget, side }).range(at));
   }
 
-  /** All decorations, and the atomic ones (hidden ranges and replacing widgets). */
-  finish(): { decorations: Range<Decoration>[]; atomic: Range<Decoration>[] } {
+  /**
+   * All decorations, and the atomic ones (hidden ranges and replacing widgets). A hidden range
+   * with `caret` strictly inside stays shown: the caret could not be drawn there, and typed text
+   * would land past the range (an empty pair such as `****` just inserted with the caret between).
+   */
+  finish(caret = -1): { decorations: Range<Decoration>[]; atomic: Range<Decoration>[] } {
     const covered = coverage(this.widgets);
     const kept = this.hidden.filter(([from, to]) => !covered(from, to)).sort((a, b) => a[0] - b[0] || a[1] - b[1]);
     const merged: [number, number][] = [];
@@ -86,7 +90,8 @@ export class PreviewCollector {
         merged.push([from, to]);
       }
     }
-    const atomic = [...merged.map(([from, to]) => HIDDEN.range(from, to)), ...this.widgets];
+    const hidden = merged.filter(([from, to]) => !(from < caret && caret < to));
+    const atomic = [...hidden.map(([from, to]) => HIDDEN.range(from, to)), ...this.widgets];
     const lines = [...this.lineClasses].map(([from, { classes, style }]) =>
       Decoration.line(style ? { class: classes.join(' '), attributes: { style } } : { class: classes.join(' ') }).range(from),
     );

@@ -19,7 +19,7 @@ const NODE_CLASSES: Record<string, string> = {
   Autolink: 'cm-lp-link',
 };
 /** Nodes whose text the emphasis scan leaves alone. */
-const TAKEN = new Set(['StrongEmphasis', 'Emphasis', 'InlineCode', 'Autolink', 'URL', 'HTMLTag', 'Image', 'ListMark', 'TaskMarker']);
+const TAKEN = new Set(['StrongEmphasis', 'Emphasis', 'InlineCode', 'Autolink', 'URL', 'HTMLTag', 'Image', 'ListMark', 'TaskMarker', 'DisplayMath', 'InlineMath']);
 
 export const TASK_LINE = /^((?:[ \t]*>[ \t]?)*[ \t]*)([-*+])([ \t]+)\[([ xX])\](?=[ \t]|$)/;
 const ATX_LINE = /^#{1,6}\s/;
@@ -27,6 +27,8 @@ const ATX_LINE = /^#{1,6}\s/;
 export interface SyntaxPass {
   /** Ranges the emphasis scan must not pair across. */
   taken: [number, number][];
+  /** Formula ranges, whose TeX source no line rule styles. */
+  formulas: [number, number][];
 }
 
 function listDepth(node: SyntaxNodeRef): number {
@@ -62,6 +64,7 @@ export function decorateSyntax(
 ): SyntaxPass {
   const doc = state.doc;
   const taken: [number, number][] = [];
+  const formulas: [number, number][] = [];
   syntaxTree(state).iterate({
     from,
     to,
@@ -75,6 +78,10 @@ export function decorateSyntax(
       }
       if (TAKEN.has(name)) {
         taken.push([node.from, node.to]);
+      }
+      if (name === 'DisplayMath' || name === 'InlineMath') {
+        formulas.push([node.from, node.to]);
+        return false;
       }
       if (name === 'Image') {
         return false;
@@ -146,5 +153,5 @@ export function decorateSyntax(
       return undefined;
     },
   });
-  return { taken };
+  return { taken, formulas };
 }

@@ -476,6 +476,9 @@ export const MAIN_TABLE = {
   '{0} 篇笔记': '{0} notes',
   '第 {0} 行': 'Line {0}',
   '正在导入到「{0}」…': 'Importing into “{0}”…',
+  '标签页': 'Tabs',
+  '笔记内容': 'Note content',
+  '表格单元格': 'Table cell',
 } as const satisfies Readonly<Record<string, string>>;
 
 /** A source text that the main table knows. */

@@ -353,9 +353,10 @@ function TransferLine({ status }: { status: SidebarTransferStatus }) {
     );
   }
   const text = status.busy ? t('导入中…') : status.message;
-  return text ? (
-    <div className="tw-sidebar__transfer" role="status">
+  // The status region stays in place while empty, so that screen readers announce what fills it.
+  return (
+    <div className={text ? 'tw-sidebar__transfer' : undefined} role="status">
       {text}
     </div>
-  ) : null;
+  );
 }

@@ -1,5 +1,6 @@
 // One row of the sidebar: the fixed entries and every notebook and note of the tree.
 import type { CSSProperties, MouseEvent, ReactNode } from 'react';
+import type { TreeItemAttributes } from './tree-item';
 import type { TreeTargetAttributes } from './tree-drag';
 
 export interface SidebarRowProps {
@@ -19,12 +20,14 @@ export interface SidebarRowProps {
   className?: string | undefined;
   dragTarget?: TreeTargetAttributes | undefined;
   expanded?: boolean | undefined;
-  onClick?: ((event: MouseEvent<HTMLButtonElement>) => void) | undefined;
-  onDoubleClick?: ((event: MouseEvent<HTMLButtonElement>) => void) | undefined;
-  onContextMenu?: ((event: MouseEvent<HTMLButtonElement>) => void) | undefined;
+  /** Makes the row an item of the notebook tree instead of a button. */
+  treeItem?: TreeItemAttributes | undefined;
+  onClick?: ((event: MouseEvent<HTMLElement>) => void) | undefined;
+  onDoubleClick?: ((event: MouseEvent<HTMLElement>) => void) | undefined;
+  onContextMenu?: ((event: MouseEvent<HTMLElement>) => void) | undefined;
 }
 
-/** A `tw-sidebar-row` button with icon, title, badge and optional trailing content. */
+/** A `tw-sidebar-row` button (or tree item) with icon, title, badge and optional trailing content. */
 export function SidebarRow({
   title,
   label,
@@ -37,6 +40,7 @@ export function SidebarRow({
   className,
   dragTarget,
   expanded,
+  treeItem,
   onClick,
   onDoubleClick,
   onContextMenu,
@@ -46,6 +50,33 @@ export function SidebarRow({
   if (compact) classes.push('is-compact');
   if (!title) classes.push('is-icon-only');
   if (className) classes.push(className);
+  const content = (
+    <>
+      <span className="tw-sidebar-row__icon">{icon}</span>
+      {title ? <span className="tw-sidebar-row__title">{title}</span> : null}
+      {badge > 0 ? <span className="tw-sidebar-row__badge">{badge}</span> : null}
+      {trailing}
+    </>
+  );
+  if (treeItem) {
+    return (
+      <div
+        className={classes.join(' ')}
+        style={{ '--indent': `${indent}px` } as CSSProperties}
+        title={title ?? label}
+        aria-label={title ? undefined : label}
+        aria-selected={selected}
+        aria-expanded={expanded}
+        {...treeItem}
+        onClick={onClick}
+        onDoubleClick={onDoubleClick}
+        onContextMenu={onContextMenu}
+        {...dragTarget}
+      >
+        {content}
+      </div>
+    );
+  }
   return (
     <button
       type="button"
@@ -62,10 +93,7 @@ export function SidebarRow({
       onContextMenu={onContextMenu}
       {...dragTarget}
     >
-      <span className="tw-sidebar-row__icon">{icon}</span>
-      {title ? <span className="tw-sidebar-row__title">{title}</span> : null}
-      {badge > 0 ? <span className="tw-sidebar-row__badge">{badge}</span> : null}
-      {trailing}
+      {content}
     </button>
   );
 }

@@ -28,8 +28,8 @@ export function NoteStatusBar({ path, status, lastSaved }: { path: string; statu
         <span>{t('当前：{0}', clockTime(now, locale))}</span>
         <span>{t('最近保存：{0}', clockTime(lastSaved, locale))}</span>
       </span>
-      <span className="tw-note-statusbar__sync">
-        <span className={'tw-note-statusbar__dot is-' + status} />
+      <span className="tw-note-statusbar__sync" role="status">
+        <span className={'tw-note-statusbar__dot is-' + status} aria-hidden="true" />
         {t(STATUS_LABELS[status])}
       </span>
     </footer>

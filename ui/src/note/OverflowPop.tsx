@@ -2,6 +2,7 @@
 // body at a fixed position under the "more" button, following window resizes and scrolling.
 import { type RefObject, useLayoutEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { usePopupFocus } from '../shell/use-popup-focus';
 import { ColorChoices } from './ColorChoices';
 import { cleanSeparators } from './overflow-separators';
 import type { ToolbarItem } from './toolbar-items';
@@ -27,6 +28,7 @@ function placeUnder(button: HTMLElement): Place {
 
 export function OverflowPop({ items, anchor, popRef, label, onDone }: OverflowPopProps) {
   const [place, setPlace] = useState<Place | null>(null);
+  const onKeyDown = usePopupFocus(popRef, () => anchor.current);
   useLayoutEffect(() => {
     const follow = () => {
       if (anchor.current) {
@@ -52,6 +54,7 @@ export function OverflowPop({ items, anchor, popRef, label, onDone }: OverflowPo
       className="tw-md-tb__pop tw-md-tb__pop--more tw-md-tb__pop--portal"
       role="menu"
       aria-label={label}
+      onKeyDown={onKeyDown}
       style={{ position: 'fixed', top: place?.top ?? 0, right: place?.right ?? 8, visibility: place ? 'visible' : 'hidden' }}
       onMouseDown={(event) => {
         if (!(event.target instanceof Element && event.target.closest('input, label'))) {

@@ -1,6 +1,7 @@
 // One item of the formatting toolbar's row: a separator, a button, or a menu with its pop-up.
 import { useLayoutEffect, useRef } from 'react';
 import { Icon } from '../shell/Icon';
+import { usePopupFocus } from '../shell/use-popup-focus';
 import { ColorChoices } from './ColorChoices';
 import type { ToolbarItem } from './toolbar-items';
 import { ToolbarGlyph } from './ToolbarGlyph';
@@ -63,6 +64,7 @@ export function ToolbarItemView({ item, open, onToggle, onDone }: ToolbarItemVie
 
 function MenuPop({ item, onDone }: { item: Exclude<ToolbarItem, { kind: 'sep' | 'button' }>; onDone(): void }) {
   const pop = useRef<HTMLDivElement>(null);
+  const onKeyDown = usePopupFocus(pop, () => pop.current?.parentElement?.querySelector<HTMLElement>(':scope > button') ?? null);
   // A pop-up that would leave the window on the right opens towards the left instead.
   useLayoutEffect(() => {
     const element = pop.current;
@@ -72,13 +74,13 @@ function MenuPop({ item, onDone }: { item: Exclude<ToolbarItem, { kind: 'sep' | 
   }, []);
   if (item.kind === 'colors') {
     return (
-      <div ref={pop} className="tw-md-tb__pop tw-md-tb__pop--colors" role="menu" aria-label={item.label}>
+      <div ref={pop} className="tw-md-tb__pop tw-md-tb__pop--colors" role="menu" aria-label={item.label} onKeyDown={onKeyDown}>
         <ColorChoices item={item} inline={false} onDone={onDone} />
       </div>
     );
   }
   return (
-    <div ref={pop} className="tw-md-tb__pop" role="menu" aria-label={item.label}>
+    <div ref={pop} className="tw-md-tb__pop" role="menu" aria-label={item.label} onKeyDown={onKeyDown}>
       {item.entries.map((entry) => (
         <button
           key={entry.id}

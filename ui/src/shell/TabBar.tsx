@@ -1,7 +1,7 @@
 // The tab bar of one pane: activation on release, drag reordering, middle-click closing, the
 // context menu, and scroll buttons when the tabs overflow.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import type { MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
+import type { KeyboardEvent as ReactKeyboardEvent, MouseEvent as ReactMouseEvent, PointerEvent as ReactPointerEvent } from 'react';
 import { t } from '../i18n';
 import { LibraryIcon } from '../library';
 import type { Pane, Tab } from './app-state';
@@ -13,6 +13,7 @@ import { Icon } from './Icon';
 import { iconIndex } from './library-index';
 import { isNotebookPage, isNotePage, pageTitle } from './page';
 import { isTabDrag, tabDropIndex } from './tab-drag';
+import { tabKeyAction } from './tab-keyboard';
 import { tabMenuItems } from './tab-menu';
 import { type OverflowState, overflowState, revealScrollLeft, scrollStep } from './tab-overflow';
 import { paneOf } from './tabs';
@@ -128,6 +129,9 @@ export function TabBar({ pane }: { pane: Pane }) {
   const order = shown.map((tab) => tab.id).join('\n');
   const { scroller, overflow, measure, scrollBy } = useTabScroller(active, order, dragging !== null);
   const press = useRef<Press | null>(null);
+  // The tab holding the bar's one tab stop; the arrows move it, Enter makes it the active tab.
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const stopId = shown.some((tab) => tab.id === focusedId) ? focusedId : active;
   const stopPress = useRef<(() => void) | null>(null);
 
   useEffect(() => () => stopPress.current?.(), []);
@@ -187,6 +191,31 @@ export function TabBar({ pane }: { pane: Pane }) {
     setMenu({ x: event.clientX, y: event.clientY, id: tab.id });
   };
 
+  const onKeyDown = (index: number, event: ReactKeyboardEvent<HTMLDivElement>) => {
+    const action = tabKeyAction(shown.length, index, event);
+    const tab = action ? shown[action.index] : undefined;
+    if (!action || !tab) {
+      return;
+    }
+    event.preventDefault();
+    const app = appStore.getState();
+    if (action.kind === 'focus') {
+      setFocusedId(tab.id);
+      scroller.current?.querySelector<HTMLElement>(`[data-tab-id="${CSS.escape(tab.id)}"]`)?.focus();
+    } else if (action.kind === 'activate') {
+      void app.activateTab(tab.id, pane);
+    } else if (action.kind === 'close') {
+      const next = shown[index + 1] ?? shown[index - 1];
+      setFocusedId(next?.id ?? null);
+      void app.closeTab(tab.id).then(() => {
+        scroller.current?.querySelector<HTMLElement>('.tw-tab[tabindex="0"]')?.focus();
+      });
+    } else {
+      const box = event.currentTarget.getBoundingClientRect();
+      setMenu({ x: box.left, y: box.bottom, id: tab.id });
+    }
+  };
+
   const menuTab = menu ? tabs.find((tab) => tab.id === menu.id) : undefined;
   const menuItems = () => {
     if (!menuTab) {
@@ -220,8 +249,8 @@ export function TabBar({ pane }: { pane: Pane }) {
           <Icon name="chevron-left" size={14} />
         </button>
       )}
-      <div className="tw-tabbar__tabs" role="tablist" ref={scroller} onScroll={measure}>
-        {shown.map((tab) => {
+      <div className="tw-tabbar__tabs" role="tablist" aria-label={t('标签页')} ref={scroller} onScroll={measure}>
+        {shown.map((tab, index) => {
           const title = tabTitle(tab);
           let className = 'tw-tab';
           if (tab.id === active) className += ' is-active';
@@ -231,7 +260,7 @@ export function TabBar({ pane }: { pane: Pane }) {
             <div
               key={tab.id}
               role="tab"
-              tabIndex={tab.id === active ? 0 : -1}
+              tabIndex={tab.id === stopId ? 0 : -1}
               aria-selected={tab.id === active}
               data-tab-id={tab.id}
               className={className}
@@ -250,12 +279,8 @@ export function TabBar({ pane }: { pane: Pane }) {
                 }
               }}
               onContextMenu={(event) => onContextMenu(tab, event)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter' || event.key === ' ') {
-                  event.preventDefault();
-                  void appStore.getState().activateTab(tab.id, pane);
-                }
-              }}
+              onFocus={() => setFocusedId(tab.id)}
+              onKeyDown={(event) => onKeyDown(index, event)}
             >
               {tab.isPinned && <Icon name="pin" size={12} className="tw-tab__pin" />}
               <span className="tw-tab__icon">
@@ -263,10 +288,10 @@ export function TabBar({ pane }: { pane: Pane }) {
               </span>
               <span className="tw-tab__title">{title}</span>
               {!tab.isPinned && tabs.length > 1 && (
-                <button
-                  type="button"
+                // Not a control of its own inside the tab: the keyboard closes a tab with Ctrl+W.
+                <span
                   className="tw-tab__close"
-                  aria-label={t('关闭')}
+                  aria-hidden="true"
                   title={t('关闭')}
                   onClick={(event) => {
                     event.stopPropagation();
@@ -274,7 +299,7 @@ export function TabBar({ pane }: { pane: Pane }) {
                   }}
                 >
                   <Icon name="x-mark" size={12} />
-                </button>
+                </span>
               )}
             </div>
           );

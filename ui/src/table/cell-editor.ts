@@ -7,9 +7,11 @@ import { EditorState, type Extension } from '@codemirror/state';
 import { type Command, EditorView, keymap, type ViewUpdate } from '@codemirror/view';
 import { alignmentParser } from '../editor/alignment-parser';
 import { compositionWatcher } from '../editor/composition';
+import { mathParser } from '../editor/math-parser';
 import { openLink } from '../editor/dom-handlers';
 import type { PreviewOptions } from '../editor/preview-builder';
 import type { FormatCommand } from '../format';
+import { t } from '../i18n';
 import { cellPreview } from './cell-preview';
 
 export interface CellEditorHooks {
@@ -25,7 +27,7 @@ let language: LanguageSupport | null = null;
 
 /** One language for every cell: building a parser configuration per cell would be wasted. */
 function cellLanguage(): LanguageSupport {
-  language ??= markdown({ base: markdownLanguage, extensions: [alignmentParser], addKeymap: false });
+  language ??= markdown({ base: markdownLanguage, extensions: [alignmentParser, mathParser], addKeymap: false });
   return language;
 }
 
@@ -87,6 +89,7 @@ export function createCellEditor(
         history(),
         cellPreview({ readOnly: options.readOnly, imageWidget: options.imageWidget }),
         EditorView.lineWrapping,
+        EditorView.contentAttributes.of({ 'aria-label': t('表格单元格') }),
         EditorState.readOnly.of(options.readOnly),
         EditorView.editable.of(!options.readOnly),
         cellKeys(hooks),

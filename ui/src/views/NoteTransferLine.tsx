@@ -11,9 +11,10 @@ export function NoteTransferLine({ transfer }: { transfer: TransferState }) {
     );
   }
   const text = transfer.busy ? t('处理中…') : transfer.message;
-  return text ? (
-    <div className="tw-note-transfer" role="status">
+  // The status region stays in place while empty, so that screen readers announce what fills it.
+  return (
+    <div className={text ? 'tw-note-transfer' : undefined} role="status">
       {text}
     </div>
-  ) : null;
+  );
 }
