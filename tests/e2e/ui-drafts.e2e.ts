@@ -149,6 +149,25 @@ describe('drafts and saving in the browser host', () => {
     await eventually(async () => (await fileText(noteFile(again, note))) === typed, 10_000, 'the recovered draft on disk');
   }, 120_000);
 
+  it('shows the title line put back at once when the whole line is deleted, and saves that text', async () => {
+    const host = await start();
+    const app = await open(host);
+    await openNote(app);
+    const before = await editorText(app);
+    const body = before.slice(before.indexOf('\n') + 1).replace(/^\n+/, '');
+    await editor(app).focus();
+    await app.page.keyboard.press('Control+Home');
+    await app.page.keyboard.press('Shift+End');
+    await app.page.keyboard.press('Backspace');
+    await eventually(async () => (await editorText(app)) === '# 每周计划\n' + body, 3000, 'the title line back in the editor');
+    // Typing goes on at the body, not inside the title that came back.
+    await app.page.keyboard.type('续写');
+    const typed = await editorText(app);
+    expect(typed).toBe('# 每周计划\n续写' + body);
+    await eventually(async () => (await fileText(noteFile(host, NOTE))) === typed, 3000, 'the shown text on disk');
+    expect(app.problems).toEqual([]);
+  });
+
   it('renames the note when its heading changes', async () => {
     const host = await start();
     const app = await open(host);

@@ -1,7 +1,7 @@
 // The Markdown editor component: a CodeMirror view created once per mount, fed external texts,
 // reconfigured in place when its look changes, and driven by the page through its handle.
 import { history } from '@codemirror/commands';
-import { ChangeSet, type StateEffect, Text, Transaction } from '@codemirror/state';
+import { ChangeSet, EditorSelection, type EditorState, type StateEffect, Text, Transaction } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { type Ref, useEffect, useImperativeHandle, useRef } from 'react';
 import type { FormatCommand, FormatMarks } from '../format';
@@ -64,6 +64,23 @@ function asText(value: string | Text, cache: { value: string | Text; text: Text 
     return value;
   }
   return cache?.value === value ? cache.text : Text.of(value.split(/\r\n?|\n/));
+}
+
+const TITLE_LINE = /^#\s/;
+
+// The selection after an incoming text: mapped over it, except that a caret never ends inside a
+// title line the text put back (the page restores a deleted title): it goes on at the body.
+function caretAfterIncoming(state: EditorState, changes: ChangeSet): EditorSelection {
+  const selection = state.selection.map(changes, 1);
+  if (TITLE_LINE.test(state.doc.line(1).text) || !selection.main.empty) {
+    return selection;
+  }
+  const doc = changes.apply(state.doc);
+  const title = doc.line(1);
+  if (!TITLE_LINE.test(title.text) || doc.lines < 2 || selection.main.head > title.to) {
+    return selection;
+  }
+  return EditorSelection.single(doc.line(2).from);
 }
 
 function replaceMain(view: EditorView, text: string): void {
@@ -207,13 +224,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       const changes = ChangeSet.of(external, base.length);
       const applied = local ? changes.map(ChangeSet.of(local, base.length)) : changes;
       // Another note's text comes with that note's look (its image paths) in the same update, so
-      // that no widget is ever drawn for one note with the other's paths. Text put in at the
-      // caret (a title line put back) leaves the caret after it.
+      // that no widget is ever drawn for one note with the other's paths.
       absorbing.current = local === null;
       try {
         view.dispatch({
           changes: applied,
-          selection: view.state.selection.map(applied, 1),
+          selection: caretAfterIncoming(view.state, applied),
           annotations: [externalUpdate.of(true), Transaction.addToHistory.of(!newNote)],
           effects: takeLookEffects(),
         });
