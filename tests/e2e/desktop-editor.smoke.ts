@@ -55,4 +55,18 @@ describe('the editor in the desktop app', () => {
     mkdirSync(screensDir, { recursive: true });
     await writeFile(path.join(screensDir, 'editor-desktop.png'), Buffer.from((await session.request('GET', '/screenshot')) as string, 'base64'));
   });
+
+  it('shows the title line put back at once when the whole line is deleted, typing going on at the body', async () => {
+    const before = (await editorText(session!)) as string;
+    const body = before.slice(before.indexOf('\n') + 1).replace(/^\n+/, '');
+    const [HOME_KEY, SHIFT, BACKSPACE, CONTROL] = ['\uE011', '\uE008', '\uE003', '\uE009'];
+    const press = (...keys: string[]) => [...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))];
+    const actions = [...press(CONTROL, HOME_KEY), ...press(SHIFT, END_KEY), ...press(BACKSPACE)];
+    await session!.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await waitFor(async () => (await editorText(session!)) === '# 每周计划\n' + body, 'the title line back in the editor', 5000);
+    await type(session!, '续写');
+    const expected = '# 每周计划\n续写' + body;
+    await waitFor(async () => (await editorText(session!)) === expected, 'the typing at the body', 5000);
+    await waitFor(async () => (await readFile(noteFile(home), 'utf8')) === expected, 'the shown text on disk', 6000);
+  });
 });
