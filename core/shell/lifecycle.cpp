@@ -2,6 +2,7 @@
 
 #include "core/base/try.h"
 #include "core/base/uuid.h"
+#include "core/sync/sync_library.h"
 
 #include <algorithm>
 
@@ -32,6 +33,9 @@ void Lifecycle::close_requested(const std::string& label) {
 bool Lifecycle::exit_requested() {
   {
     std::lock_guard lock(mutex_);
+    exit_waits_for_sync_ = sync::sync_running();
+    if (exit_waits_for_sync_)
+      return false;
     if (exit_allowed_)
       return true;
   }
@@ -101,6 +105,16 @@ void Lifecycle::toggle_main_window() {
     platform_.hide_window("main");
   else
     platform_.present_window("main");
+}
+
+void Lifecycle::sync_finished() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!exit_waits_for_sync_)
+      return;
+    exit_waits_for_sync_ = false;
+  }
+  platform_.request_exit(0);
 }
 
 void Lifecycle::broadcast_cancelled() {
