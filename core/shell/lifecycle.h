@@ -36,6 +36,9 @@ private:
     std::set<std::string> waiting;
   };
   void broadcast_cancelled();
+  // With automatic sync on, syncs once more after the pages saved for a quit
+  // and exits when it ends; false when there is nothing to sync.
+  bool start_closing_sync();
 
   Platform& platform_;
   std::mutex mutex_;

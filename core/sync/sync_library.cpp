@@ -111,6 +111,11 @@ base::Result<Remote> origin(git_repository* repo, const std::string& url) {
     if (const int code = git_remote_set_url(repo, "origin", url.c_str()); code < 0) {
       return fail_git(code);
     }
+    // What the old remote held says nothing about the new one.
+    if (const int code = git_reference_remove(repo, kRemoteBranchRef);
+        code < 0 && code != GIT_ENOTFOUND) {
+      return fail_git(code);
+    }
     remote.reset();
     if (const int code = git_remote_lookup(&raw, repo, "origin"); code < 0) {
       return fail_git(code);

@@ -4,6 +4,7 @@
 #include "core/sync/git_handle.h"
 #include "core/sync/remote_address.h"
 #include "core/sync/sync_hook.h"
+#include "tests/core/fake_platform.h"
 #include "tests/core/files.h"
 #include "tests/core/sync_fixture.h"
 
@@ -149,6 +150,21 @@ void advance_remote(const std::filesystem::path& bare) {
   git_repository_free(repo);
 }
 
+TEST_F(SyncRemoteTest, ANewRemoteReceivesTheWholeLibrary) {
+  const auto moved = home_.path() / "moved.git";
+  git_repository* bare = nullptr;
+  ASSERT_EQ(git_repository_init(&bare, moved.c_str(), 1), 0);
+  git_repository_free(bare);
+  use('a');
+  ASSERT_TRUE(sync::sync_configure(moved.string(), 0, std::nullopt));
+  sync_on('a');
+  ASSERT_EQ(git_repository_open_bare(&bare, moved.c_str()), 0);
+  git_oid head;
+  EXPECT_EQ(git_reference_name_to_id(&head, bare, "refs/heads/main"), 0);
+  git_repository_free(bare);
+  EXPECT_EQ(sync::sync_status()->ahead, 0);
+}
+
 // Another machine's push arrives between this sync's fetch and its push.
 TEST_F(SyncRemoteTest, APushRefusedAsNotFastForwardIsFollowedByASyncThatSucceeds) {
   save('a', "N/Plan", "# Plan\n\nfrom a\n");
@@ -170,6 +186,63 @@ TEST_F(SyncRemoteTest, APushRefusedAsNotFastForwardIsFollowedByASyncThatSucceeds
   EXPECT_EQ(files('a'), files('b'));
   EXPECT_EQ(text('b', "N/Plan"), "# Plan\n\nfrom a\n");
   EXPECT_EQ(text('b', "N/Elsewhere"), "# Elsewhere\n");
+}
+
+} // namespace
+} // namespace twe::test
+
+namespace twe::test {
+namespace {
+
+// The commands as the pages call them, and the close of the program.
+class SyncCommandsTest : public SyncTest {};
+
+TEST_F(SyncCommandsTest, SyncNowAnswersTheStatusAndTellsEveryWindowWhatChanged) {
+  use('a');
+  ASSERT_TRUE(library::create_notebook("N", std::nullopt));
+  sync_on('a');
+  use('b');
+  Bridge bridge;
+  bridge.platform.labels = {"main", "content-1"};
+  const auto answer = bridge.call("sync_now");
+  ASSERT_TRUE(answer) << answer.error();
+  const auto status = nlohmann::json::parse(*answer);
+  EXPECT_EQ(status.at("remote"), remote().string());
+  EXPECT_EQ(status.at("running"), false);
+  EXPECT_TRUE(status.at("lastSync").is_string());
+  EXPECT_TRUE(status.at("lastError").is_null());
+  EXPECT_TRUE(std::filesystem::exists(root('b') / "N/.notebook.json"));
+  for (const char* window : {"main", "content-1"}) {
+    EXPECT_EQ(bridge.platform.payloads(window, "twe-library-synced").size(), 1u) << window;
+    ASSERT_EQ(bridge.platform.payloads(window, "twe-sync-status").size(), 1u) << window;
+  }
+  // Nothing new: no library change to announce.
+  ASSERT_TRUE(bridge.call("sync_now"));
+  EXPECT_EQ(bridge.platform.payloads("main", "twe-library-synced").size(), 1u);
+
+  const auto refused =
+      bridge.call("sync_configure", {{"remote", "ssh://-oProxyCommand=x/y"}, {"autoMinutes", 5}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), sync::kBadRemote);
+  const auto shown = nlohmann::json::parse(*bridge.call("sync_status"));
+  EXPECT_EQ(shown.at("remote"), remote().string());
+  EXPECT_EQ(shown.at("autoMinutes"), 0);
+}
+
+TEST_F(SyncCommandsTest, AQuitWithAutomaticSyncSendsTheSavedNotesBeforeTheExit) {
+  use('a');
+  ASSERT_TRUE(library::create_notebook("N", std::nullopt));
+  ASSERT_TRUE(library::create_note("N", std::string("Plan")));
+  ASSERT_TRUE(sync::sync_configure(remote().string(), 10, std::nullopt));
+  FakePlatform platform;
+  shell::Lifecycle lifecycle{platform};
+  lifecycle.request_quit();
+  const auto asked = nlohmann::json::parse(platform.payloads("main", "twe-save-before-close")[0]);
+  ASSERT_TRUE(lifecycle.finish_close("main", true, asked.at("requestId"), true));
+  ASSERT_TRUE(platform.run_until([&] { return !platform.exit_requests.empty(); }));
+  EXPECT_EQ(platform.exit_requests, std::vector<int>{0});
+  sync_on('b');
+  EXPECT_EQ(text('b', "N/Plan"), "# Plan\n");
 }
 
 } // namespace
