@@ -6,8 +6,8 @@
 
 namespace twe::sync {
 
-inline constexpr const char* kBadRemote = "同步远程地址无效：只能是 ssh://、https:// "
-                                          "地址、user@host:path 形式的 SSH 地址或本机的绝对路径";
+inline constexpr const char* kBadRemote =
+    "同步远程地址无效：只能是 ssh、https 地址或本机的绝对路径";
 
 // Accepts an ssh:// or https:// address, an scp-like "user@host:path", or an
 // absolute local path. Refuses anything that starts with "-" or holds white

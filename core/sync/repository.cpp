@@ -5,7 +5,10 @@
 #include "core/library/metadata.h"
 #include "core/library/roots.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -41,6 +44,42 @@ base::Result<Signature> author(git_repository* repo) {
     return fail_git(code);
   }
   return Signature(raw);
+}
+
+// A folder that cannot be read looks like one whose files are gone: a removal
+// is committed only for a file that is really not there, so that a passing
+// read failure never removes notes from every machine.
+base::Status check_removals(git_repository* repo, const git_commit* parent,
+                            const git_oid& tree_id) {
+  git_tree* raw_old = nullptr;
+  if (const int code = git_commit_tree(&raw_old, parent); code < 0) {
+    return fail_git(code);
+  }
+  const Tree old_tree(raw_old);
+  git_tree* raw_new = nullptr;
+  if (const int code = git_tree_lookup(&raw_new, repo, &tree_id); code < 0) {
+    return fail_git(code);
+  }
+  const Tree new_tree(raw_new);
+  git_diff* raw_diff = nullptr;
+  if (const int code =
+          git_diff_tree_to_tree(&raw_diff, repo, old_tree.get(), new_tree.get(), nullptr);
+      code < 0) {
+    return fail_git(code);
+  }
+  const Diff diff(raw_diff);
+  const fs::path root = git_repository_workdir(repo);
+  for (std::size_t i = 0; i < git_diff_num_deltas(diff.get()); ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff.get(), i);
+    if (delta->status != GIT_DELTA_DELETED) {
+      continue;
+    }
+    struct stat status;
+    if (::lstat((root / delta->old_file.path).c_str(), &status) == 0 || errno != ENOENT) {
+      return base::fail(kUnreadable + std::string(delta->old_file.path));
+    }
+  }
+  return {};
 }
 
 } // namespace
@@ -156,9 +195,6 @@ base::Result<bool> commit_changes(git_repository* repo, const char* message) {
       code < 0) {
     return fail_git(code);
   }
-  if (const int code = git_index_write(index.get()); code < 0) {
-    return fail_git(code);
-  }
   git_oid tree_id;
   if (const int code = git_index_write_tree(&tree_id, index.get()); code < 0) {
     return fail_git(code);
@@ -174,6 +210,10 @@ base::Result<bool> commit_changes(git_repository* repo, const char* message) {
     if (git_oid_equal(git_commit_tree_id(parent.get()), &tree_id)) {
       return false;
     }
+    TWE_TRY(check_removals(repo, parent.get(), tree_id));
+  }
+  if (const int code = git_index_write(index.get()); code < 0) {
+    return fail_git(code);
   }
   const git_commit* parents[] = {parent.get()};
   const auto id = TWE_TRY(make_commit(repo, tree_id, std::span(parents, head ? 1 : 0), message));

@@ -9,6 +9,8 @@
 
 namespace twe::sync {
 
+inline constexpr const char* kUnreadable = "同步无法读取笔记库中的文件：";
+
 // The branch every library syncs on.
 inline constexpr const char* kBranchRef = "refs/heads/main";
 // Where a fetch leaves the remote's branch.
@@ -27,7 +29,8 @@ void remove_stale_git_locks(const std::filesystem::path& git_dir);
 
 // Commits everything in the working folder that differs from HEAD (added,
 // changed and removed files; ignored ones left out) with `message`. Answers
-// whether a commit was made.
+// whether a commit was made; kUnreadable with the path when a file seems
+// removed but is still there (its folder could not be read).
 base::Result<bool> commit_changes(git_repository* repo, const char* message);
 
 // Makes a commit of `tree` with `parents` without moving any reference.

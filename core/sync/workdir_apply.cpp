@@ -74,8 +74,56 @@ base::Status prune(const fs::path& root, fs::path dir) {
   return library::remove_tree(*highest);
 }
 
+// Removes the file of `delta` when it still holds what `from` had.
+base::Status remove_old(const git_diff_delta* delta, std::set<fs::path>& emptied) {
+  const auto file = TWE_TRY(checked_path(delta->old_file.path));
+  if (delta->old_file.mode == GIT_FILEMODE_LINK) {
+    ::unlink(file.c_str());
+  } else if (same(working_id(file), delta->old_file.id)) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+      return base::fail_last_os();
+    }
+  }
+  emptied.insert(file.parent_path());
+  call_sync_hook("apply");
+  return {};
+}
+
+// Writes the new file of `delta` unless the working file was changed since.
+base::Status write_new(git_repository* repo, const git_diff_delta* delta) {
+  const git_diff_file& target = delta->new_file;
+  if (target.mode != GIT_FILEMODE_BLOB && target.mode != GIT_FILEMODE_BLOB_EXECUTABLE) {
+    return {};
+  }
+  const auto file = TWE_TRY(checked_path(target.path));
+  const auto now = working_id(file);
+  if (same(now, target.id)) {
+    return {};
+  }
+  const bool untouched =
+      !now || (delta->status != GIT_DELTA_ADDED && same(now, delta->old_file.id));
+  if (!untouched) {
+    return {};
+  }
+  const auto bytes = TWE_TRY(read_blob(repo, target.id));
+  TWE_TRY(library::create_dir_all(file.parent_path()));
+  TWE_TRY(library::atomic_write(file, bytes));
+  call_sync_hook("apply");
+  return {};
+}
+
+// "nb/Title/Title.md": the text of a note.
+bool is_note_text(std::string_view path) {
+  const fs::path file(path);
+  return file.filename() == file.parent_path().filename().string() + ".md";
+}
+
 } // namespace
 
+// The order keeps every text somewhere at every step: type changes make room
+// first; then the notes' other files (their histories among them), then the
+// texts, and the removals last, so that a note that moves is written at its
+// new place before it leaves the old one.
 base::Status apply_tree_change(git_repository* repo, const fs::path& root, git_tree* from,
                                git_tree* to) {
   git_diff* raw_diff = nullptr;
@@ -85,48 +133,31 @@ base::Status apply_tree_change(git_repository* repo, const fs::path& root, git_t
   const Diff diff(raw_diff);
   const std::size_t count = git_diff_num_deltas(diff.get());
   std::set<fs::path> emptied;
-  for (std::size_t i = 0; i < count; ++i) {
-    const git_diff_delta* delta = git_diff_get_delta(diff.get(), i);
-    if (delta->status != GIT_DELTA_DELETED && delta->status != GIT_DELTA_TYPECHANGE) {
-      continue;
-    }
-    const auto file = TWE_TRY(checked_path(delta->old_file.path));
-    if (delta->old_file.mode == GIT_FILEMODE_LINK) {
-      ::unlink(file.c_str());
-    } else if (same(working_id(file), delta->old_file.id)) {
-      if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
-        return base::fail_last_os();
+  const auto each = [&](auto&& wanted, auto&& act) -> base::Status {
+    for (std::size_t i = 0; i < count; ++i) {
+      const git_diff_delta* delta = git_diff_get_delta(diff.get(), i);
+      if (wanted(delta)) {
+        TWE_TRY(act(delta));
       }
     }
-    emptied.insert(file.parent_path());
-    call_sync_hook("apply");
-  }
+    return {};
+  };
+  const auto remove = [&](const git_diff_delta* delta) { return remove_old(delta, emptied); };
+  const auto write = [&](const git_diff_delta* delta) { return write_new(repo, delta); };
+  TWE_TRY(each([](const git_diff_delta* d) { return d->status == GIT_DELTA_TYPECHANGE; }, remove));
+  TWE_TRY(each(
+      [](const git_diff_delta* d) {
+        return d->status != GIT_DELTA_DELETED && !is_note_text(d->new_file.path);
+      },
+      write));
+  TWE_TRY(each(
+      [](const git_diff_delta* d) {
+        return d->status != GIT_DELTA_DELETED && is_note_text(d->new_file.path);
+      },
+      write));
+  TWE_TRY(each([](const git_diff_delta* d) { return d->status == GIT_DELTA_DELETED; }, remove));
   for (const auto& dir : emptied) {
     TWE_TRY(prune(root, dir));
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const git_diff_delta* delta = git_diff_get_delta(diff.get(), i);
-    if (delta->status == GIT_DELTA_DELETED) {
-      continue;
-    }
-    const git_diff_file& target = delta->new_file;
-    if (target.mode != GIT_FILEMODE_BLOB && target.mode != GIT_FILEMODE_BLOB_EXECUTABLE) {
-      continue;
-    }
-    const auto file = TWE_TRY(checked_path(target.path));
-    const auto now = working_id(file);
-    if (same(now, target.id)) {
-      continue;
-    }
-    const bool untouched =
-        !now || (delta->status != GIT_DELTA_ADDED && same(now, delta->old_file.id));
-    if (!untouched) {
-      continue;
-    }
-    const auto bytes = TWE_TRY(read_blob(repo, target.id));
-    TWE_TRY(library::create_dir_all(file.parent_path()));
-    TWE_TRY(library::atomic_write(file, bytes));
-    call_sync_hook("apply");
   }
   return {};
 }

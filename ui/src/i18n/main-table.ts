@@ -491,7 +491,7 @@ export const MAIN_TABLE = {
   '本机领先 {0} 个提交，落后 {1} 个提交': '{0} commits ahead, {1} behind',
   '上次同步产生的冲突副本：{0}': 'Conflict copies from the last sync: {0}',
   '同步设置已保存': 'Sync settings saved',
-  '同步远程地址无效：只能是 ssh://、https:// 地址、user@host:path 形式的 SSH 地址或本机的绝对路径': 'Invalid sync remote: use an ssh:// or https:// address, an SSH address like user@host:path, or an absolute local path.',
+  '同步远程地址无效：只能是 ssh、https 地址或本机的绝对路径': 'Invalid sync remote: use an SSH or HTTPS address or an absolute local path.',
   '尚未设置同步远程仓库': 'No sync remote is set.',
   '同步正在进行中': 'A sync is already running.',
   '无法连接同步远程仓库：{0}': 'Cannot reach the sync remote: {0}',
@@ -500,6 +500,7 @@ export const MAIN_TABLE = {
   '同步拒绝了不安全的路径：{0}': 'Sync refused an unsafe path: {0}',
   '无法使用系统密钥环：{0}': 'Cannot use the system keyring: {0}',
   '自动同步间隔无效': 'Invalid automatic sync interval.',
+  '同步无法读取笔记库中的文件：{0}': 'Sync cannot read a file of the library: {0}',
 } as const satisfies Readonly<Record<string, string>>;
 
 /** A source text that the main table knows. */
