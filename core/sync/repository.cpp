@@ -187,9 +187,7 @@ base::Result<bool> commit_changes(git_repository* repo, const char* message) {
   char all[] = "*";
   char* patterns[] = {all};
   const git_strarray everything = {patterns, 1};
-  if (const int code = git_index_update_all(index.get(), &everything, nullptr, nullptr); code < 0) {
-    return fail_git(code);
-  }
+  // As `git add -A`: new, changed and removed files in one walk.
   if (const int code =
           git_index_add_all(index.get(), &everything, GIT_INDEX_ADD_DEFAULT, nullptr, nullptr);
       code < 0) {

@@ -161,14 +161,17 @@ base::Status recover(git_repository* repo, const fs::path& root, Integration& in
 }
 
 // Brings the remote's branch into the local one, under the storage lock.
+// Saves made while the fetch ran wait for the next sync unless there is
+// something to merge: a merge needs every local change committed first.
 base::Status integrate(git_repository* repo, const fs::path& root, Integration& integration) {
-  TWE_TRY(commit_changes(repo, "Local changes"));
   const auto theirs_id = TWE_TRY(reference_target(repo, kRemoteBranchRef));
-  const auto ours_id = TWE_TRY(reference_target(repo, kBranchRef));
-  if (!theirs_id || !ours_id || git_oid_equal(&*theirs_id, &*ours_id) ||
-      git_graph_descendant_of(repo, &*ours_id, &*theirs_id) == 1) {
+  const auto head_id = TWE_TRY(reference_target(repo, kBranchRef));
+  if (!theirs_id || !head_id || git_oid_equal(&*theirs_id, &*head_id) ||
+      git_graph_descendant_of(repo, &*head_id, &*theirs_id) == 1) {
     return {};
   }
+  TWE_TRY(commit_changes(repo, "Local changes"));
+  const auto ours_id = TWE_TRY(reference_target(repo, kBranchRef));
   MergeJournal journal{*ours_id, *theirs_id, false, {}};
   if (git_graph_descendant_of(repo, &*theirs_id, &*ours_id) != 1) {
     const auto ours = TWE_TRY(commit_at(repo, *ours_id));
