@@ -56,6 +56,11 @@ std::expected<Arguments, std::string> Arguments::read(const CommandInfo& command
       arguments.values_.emplace(arg.key, std::move(items));
       break;
     }
+    case ArgType::Integer:
+      if (!value || !value->is_number_integer())
+        return std::unexpected(argument_error(command, arg.key, "expected an integer"));
+      arguments.values_.emplace(arg.key, value->get<std::int64_t>());
+      break;
     }
   }
   return arguments;
@@ -79,6 +84,9 @@ bool Arguments::boolean(std::string_view key) const {
 }
 const std::vector<std::string>& Arguments::strings(std::string_view key) const {
   return get<std::vector<std::string>>(key);
+}
+std::int64_t Arguments::integer(std::string_view key) const {
+  return get<std::int64_t>(key);
 }
 
 } // namespace twe::shell

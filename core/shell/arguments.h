@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <expected>
 #include <map>
 #include <optional>
@@ -25,10 +26,11 @@ public:
   const std::optional<std::string>& optional(std::string_view key) const;
   bool boolean(std::string_view key) const;
   const std::vector<std::string>& strings(std::string_view key) const;
+  std::int64_t integer(std::string_view key) const;
 
 private:
-  using Value =
-      std::variant<std::string, std::optional<std::string>, bool, std::vector<std::string>>;
+  using Value = std::variant<std::string, std::optional<std::string>, bool,
+                             std::vector<std::string>, std::int64_t>;
   template <class T> const T& get(std::string_view key) const;
 
   std::map<std::string, Value, std::less<>> values_;

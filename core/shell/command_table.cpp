@@ -22,6 +22,7 @@
 #include "core/shell/lifecycle.h"
 #include "core/shell/reveal.h"
 #include "core/shell/tray.h"
+#include "core/sync/sync_library.h"
 #include "core/transfer/export/pdf_export.h"
 #include "core/transfer/markdown/image_localisation.h"
 #include "core/transfer/search/search.h"
@@ -29,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <type_traits>
@@ -165,6 +167,40 @@ Result<Json> reveal_in_finder(A args, C) {
   return answer(reveal_in_file_manager(target));
 }
 
+// Tells every window the sync's state, and the library's change when there
+// was one, so that open windows look at the disk at once.
+void announce_sync(Platform& platform, bool changed) {
+  const auto status = sync::sync_status();
+  const std::string payload = status ? base::dump_compact(sync::to_json(*status)) : "null";
+  platform.run_on_main([&platform, payload, changed] {
+    for (const auto& label : platform.window_labels()) {
+      if (changed) {
+        platform.emit_to(label, "twe-library-synced", "null");
+      }
+      platform.emit_to(label, "twe-sync-status", payload);
+    }
+  });
+}
+
+// Runs on a worker and takes the storage lock only for its local steps.
+Result<Json> sync_now(A, C call) {
+  auto outcome = sync::sync_now();
+  announce_sync(call.platform, outcome && outcome->changed);
+  if (call.lifecycle != nullptr) {
+    call.platform.run_on_main([lifecycle = call.lifecycle] { lifecycle->sync_finished(); });
+  }
+  return to_json(TWE_TRY(std::move(outcome)).status);
+}
+
+Result<Json> sync_configure(A args, C call) {
+  const auto status = TWE_TRY(sync::sync_configure(
+      args.string("remote"),
+      static_cast<int>(std::clamp<std::int64_t>(args.integer("autoMinutes"), -1, 1 << 20)),
+      args.optional("token")));
+  announce_sync(call.platform, false);
+  return to_json(status);
+}
+
 using enum ArgType;
 
 constexpr ArgInfo kPath[] = {{"path", String}};
@@ -197,6 +233,8 @@ constexpr ArgInfo kDestination[] = {{"destination", String}};
 constexpr ArgInfo kFinishClose[] = {{"quit", Boolean}, {"requestId", String}, {"success", Boolean}};
 constexpr ArgInfo kLanguage[] = {{"language", String}};
 constexpr ArgInfo kEnabled[] = {{"enabled", Boolean}};
+constexpr ArgInfo kSyncConfigure[] = {
+    {"remote", String}, {"autoMinutes", Integer}, {"token", OptionalString}};
 
 constexpr CommandInfo kCommands[] = {
     {.name = "list_notebooks", .run = list_notebooks, .roots = true},
@@ -417,6 +455,9 @@ constexpr CommandInfo kCommands[] = {
      .run = write_window_drafts,
      .roots = true},
     {.name = "read_window_drafts", .run = read_window_drafts},
+    {.name = "sync_configure", .args = kSyncConfigure, .run = sync_configure},
+    {.name = "sync_now", .run = sync_now, .mode = Mode::Async, .lock = false, .changes = true},
+    {.name = "sync_status", .run = [](A, C) { return answer(sync::sync_status()); }, .lock = false},
 };
 
 } // namespace

@@ -11,7 +11,7 @@ namespace twe::shell {
 class Arguments;
 struct CallContext;
 
-enum class ArgType { String, OptionalString, Boolean, Strings };
+enum class ArgType { String, OptionalString, Boolean, Strings, Integer };
 
 struct ArgInfo {
   std::string_view key;

@@ -2,8 +2,11 @@
 
 #include "core/base/try.h"
 #include "core/base/uuid.h"
+#include "core/sync/sync_config.h"
+#include "core/sync/sync_library.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace twe::shell {
 namespace {
@@ -32,6 +35,9 @@ void Lifecycle::close_requested(const std::string& label) {
 bool Lifecycle::exit_requested() {
   {
     std::lock_guard lock(mutex_);
+    exit_waits_for_sync_ = sync::sync_running();
+    if (exit_waits_for_sync_)
+      return false;
     if (exit_allowed_)
       return true;
   }
@@ -73,7 +79,8 @@ base::Result<base::Json> Lifecycle::finish_close(const std::string& label, bool 
         quit_request_->waiting.empty()) {
       exit_allowed_ = true;
       lock.unlock();
-      platform_.request_exit(0);
+      if (!start_closing_sync())
+        platform_.request_exit(0);
     }
     return base::Json(nullptr);
   }
@@ -101,6 +108,28 @@ void Lifecycle::toggle_main_window() {
     platform_.hide_window("main");
   else
     platform_.present_window("main");
+}
+
+bool Lifecycle::start_closing_sync() {
+  const sync::SyncConfig config = sync::read_sync_config();
+  if (config.remote.empty() || config.auto_minutes == 0 || sync::sync_running())
+    return false;
+  // The pages have saved: what they wrote goes out before the program ends.
+  std::thread([this] {
+    (void)sync::sync_now();
+    platform_.run_on_main([this] { platform_.request_exit(0); });
+  }).detach();
+  return true;
+}
+
+void Lifecycle::sync_finished() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!exit_waits_for_sync_)
+      return;
+    exit_waits_for_sync_ = false;
+  }
+  platform_.request_exit(0);
 }
 
 void Lifecycle::broadcast_cancelled() {

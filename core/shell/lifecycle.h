@@ -27,6 +27,8 @@ public:
   base::Result<base::Json> finish_close(const std::string& label, bool quit,
                                         const std::string& request_id, bool success);
   void toggle_main_window();
+  // A sync has ended: an exit that waited for it goes on.
+  void sync_finished();
 
 private:
   struct QuitRequest {
@@ -34,12 +36,18 @@ private:
     std::set<std::string> waiting;
   };
   void broadcast_cancelled();
+  // With automatic sync on, syncs once more after the pages saved for a quit
+  // and exits when it ends; false when there is nothing to sync.
+  bool start_closing_sync();
 
   Platform& platform_;
   std::mutex mutex_;
   std::optional<QuitRequest> quit_request_;
   std::map<std::string, std::string> close_requests_;
   bool exit_allowed_ = false;
+  // The exit was allowed while a sync ran: it happens when the sync ends,
+  // so that a sync is never cut off between its steps.
+  bool exit_waits_for_sync_ = false;
 };
 
 } // namespace twe::shell

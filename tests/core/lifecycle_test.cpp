@@ -1,5 +1,6 @@
 #include "core/shell/lifecycle.h"
 #include "tests/core/fake_platform.h"
+#include "tests/core/temp_home.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ Request parse(const std::string& payload) {
 
 class LifecycleTest : public ::testing::Test {
 protected:
+  // The exit reads this machine's sync settings: never the real ones.
+  twe::test::TempHome home;
   FakePlatform platform;
   Lifecycle lifecycle{platform};
 

@@ -1,13 +1,14 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { startBridge } from './shell/bridge';
-import { startPreferences } from './settings';
+import { startPreferences, startWindowAutoSync } from './settings';
 import { App } from './shell/App';
 import './styles/index.css';
 
 startBridge();
 // Before the first render, so that the window never shows the wrong theme or font size.
 startPreferences();
+startWindowAutoSync();
 
 const container = document.getElementById('root');
 if (!container) {

@@ -57,7 +57,8 @@ private:
       if (!base::is_valid_utf8(name)) {
         return base::fail("文件名不是有效 UTF-8");
       }
-      if (name.starts_with(".twe-write-")) {
+      // The sync's repository is history, not library: it never travels in a backup.
+      if (name.starts_with(".twe-write-") || name == ".git") {
         continue;
       }
       TWE_TRY(collect(relative + "/" + name));

@@ -109,6 +109,17 @@ describe('pruning', () => {
 });
 
 describe('periodic check', () => {
+  it('runs at once when a sync changed the library', async () => {
+    const { app, disk, drafts, emit } = setup();
+    app.setState({ notePath: 'N/a' });
+    await drafts.open('N/a');
+    disk.files.set('N/a', 'a from the other machine');
+    emit('twe-library-synced', null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(drafts.documents.get('N/a')?.draft).toBe('a from the other machine');
+    expect(app.getState().refresh).toHaveBeenCalledTimes(1);
+  });
+
   it('every 2.5 s prunes, checks each draft against the disk and refreshes the library', async () => {
     const { app, disk, drafts, watcher } = setup();
     app.setState({ notePath: 'N/a' });
@@ -200,7 +211,7 @@ describe('close handshake', () => {
 
   it('unsubscribes from the core events when stopped', () => {
     const { handlers, watcher } = setup();
-    expect(handlers.size).toBe(3);
+    expect(handlers.size).toBe(4);
     watcher.stop();
     expect(handlers.size).toBe(0);
   });

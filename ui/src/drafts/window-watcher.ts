@@ -106,6 +106,8 @@ export function startWindowWatcher({ app, drafts, ui, listen, finishClose, isHid
     }),
     listen<ClosePayload>('twe-save-before-close', (payload) => void saveBeforeClose(payload)),
     listen<null>('twe-close-cancelled', () => ui.setState({ closing: false })),
+    // A sync changed the library: look at the disk now rather than at the next tick.
+    listen<null>('twe-library-synced', () => void check()),
     app.subscribe((state, previous) => {
       if (state.tabs !== previous.tabs || state.selected !== previous.selected || state.notePath !== previous.notePath) {
         prune();

@@ -21,6 +21,7 @@ import { NotebookTree } from './NotebookTree';
 import type { RenameRequest } from './NotebookTree';
 import { RenameDialog } from './RenameDialog';
 import { SidebarRow } from './SidebarRow';
+import { SyncLine } from './SyncLine';
 import { siblingNotebooks } from './tree-lookup';
 
 /** Limits of the sidebar's width in pixels; the store clamps to the same range. */
@@ -255,6 +256,7 @@ export function Sidebar({ brand = DEFAULT_BRAND, windowControls }: SidebarProps)
 
       <div className={collapsed ? 'tw-sidebar__footer is-collapsed' : 'tw-sidebar__footer'}>
         {!collapsed ? <TransferLine status={transfer} /> : null}
+        {!collapsed ? <SyncLine /> : null}
         <SidebarRow
           title={collapsed ? undefined : t('回收站')}
           label={t('回收站')}

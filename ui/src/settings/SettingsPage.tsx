@@ -5,6 +5,7 @@ import { AppearanceSection } from './AppearanceSection';
 import { BrandSection } from './BrandSection';
 import { EditorSection } from './EditorSection';
 import { LanguageSection } from './LanguageSection';
+import { SyncSection } from './SyncSection';
 import { SystemSection } from './SystemSection';
 import { TransferSection } from './TransferSection';
 import { usePreferences } from './use-preferences';
@@ -39,6 +40,7 @@ export function SettingsPage() {
         <AppearanceSection appearance={prefs.appearance} fontSize={prefs.fontSize} attempt={attempt} />
         <EditorSection theme={prefs.editorTheme} attempt={attempt} />
         <SystemSection menuBarIcon={prefs.menuBarIcon} onError={setError} />
+        <SyncSection />
         <TransferSection transfer={transfer} />
       </div>
     </section>

@@ -7,3 +7,6 @@ export type { SettingsTransfer } from './TransferSection';
 export { logoSource, useBrand, useSidebarBrand } from './use-brand';
 export { type EditorPrefs, useEditorPrefs } from './use-editor-prefs';
 export { BRAND_CHANGED_EVENT, PREFS_CHANGED_EVENT, startPreferences } from './window-prefs';
+export { startWindowAutoSync } from './start-auto-sync';
+export { syncLine } from './sync-status';
+export { useSyncStatus } from './use-sync-status';

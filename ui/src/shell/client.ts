@@ -76,6 +76,14 @@ export function createClient(send: Send, drafts: ClientDrafts) {
     setAppLanguage: (language: string) => send('set_app_language', { language }),
     finishClose: (payload: CommandArgs<'finish_close'>) => send('finish_close', payload),
     savePdf: (destination: string) => send('save_pdf', { destination }),
+    syncStatus: () => send('sync_status', {}),
+    syncConfigure: (remote: string, autoMinutes: number, token: string | null) =>
+      send('sync_configure', { remote, autoMinutes, token }),
+    /** Saves every pending draft first, so that the sync carries them. */
+    async syncNow() {
+      await drafts.flush();
+      return send('sync_now', {});
+    },
   };
 }
 

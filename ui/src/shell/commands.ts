@@ -58,6 +58,18 @@ export interface PathChange {
   after?: string | null;
 }
 
+/** This machine's sync settings and the outcome of its last sync (also the `twe-sync-status` payload). */
+export interface SyncStatus {
+  remote: string;
+  autoMinutes: number;
+  ahead: number;
+  behind: number;
+  lastSync: string | null;
+  lastError: string | null;
+  running: boolean;
+  conflicts: string[];
+}
+
 export interface ClosePayload {
   quit: boolean;
   requestId: string;
@@ -117,6 +129,9 @@ export interface CommandMap {
   library_root_path: { args: Record<string, never>; result: string };
   write_window_drafts: { args: { label?: Optional; record: string; replace: boolean }; result: null };
   read_window_drafts: { args: Record<string, never>; result: WindowDraftsJournal[] };
+  sync_configure: { args: { remote: string; autoMinutes: number; token?: Optional }; result: SyncStatus };
+  sync_now: { args: Record<string, never>; result: SyncStatus };
+  sync_status: { args: Record<string, never>; result: SyncStatus };
 }
 
 export type CommandName = keyof CommandMap;

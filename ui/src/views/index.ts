@@ -8,3 +8,4 @@ export type { TransferOperation, TransferState, TransferTarget } from './transfe
 export { TrashPage } from './TrashPage';
 export { type TransferRunnerView, useTransferRunner } from './use-transfer-runner';
 export { VersionHistoryPanel, type VersionHistoryPanelProps } from './VersionHistoryPanel';
+export { displayDate } from './display-date';
