@@ -185,14 +185,18 @@ describe('tabs in the browser host', () => {
   it('"在新窗口打开" opens the note in a new page with its own label and drafts key', async () => {
     const { host, app } = await start();
     const { page, context } = app;
-    // Records every local-storage key a page writes, in every page of the context.
+    // Records every local-storage key a page writes or removes, in every page of the context.
     await context.addInitScript(() => {
       const written: string[] = [];
       (window as unknown as { __keysWritten: string[] }).__keysWritten = written;
-      const setItem = Storage.prototype.setItem;
+      const { setItem, removeItem } = Storage.prototype;
       Storage.prototype.setItem = function (key: string, value: string) {
         written.push(key);
         return setItem.call(this, key, value);
+      };
+      Storage.prototype.removeItem = function (key: string) {
+        written.push(key);
+        return removeItem.call(this, key);
       };
     });
     await page.reload();
