@@ -111,8 +111,9 @@ void Lifecycle::toggle_main_window() {
 }
 
 bool Lifecycle::start_closing_sync() {
-  const sync::SyncConfig config = sync::read_sync_config();
-  if (config.remote.empty() || config.auto_minutes == 0 || sync::sync_running())
+  // Without readable settings there is no sync to wait for.
+  const auto config = sync::read_sync_config();
+  if (!config || config->remote.empty() || config->auto_minutes == 0 || sync::sync_running())
     return false;
   // The pages have saved: what they wrote goes out before the program ends.
   std::thread([this] {

@@ -46,16 +46,13 @@ SyncConfig parse(const base::Json& json) {
 
 } // namespace
 
-SyncConfig read_sync_config() {
-  const auto support = library::app_support();
-  if (!support) {
-    return {};
+base::Result<SyncConfig> read_sync_config() {
+  const auto support = TWE_TRY(library::app_support());
+  const auto text = TWE_TRY(library::read_existing_file(support / kFileName));
+  if (!text) {
+    return SyncConfig{};
   }
-  const auto text = library::read_existing_file(*support / kFileName);
-  if (!text || !*text) {
-    return {};
-  }
-  const auto json = base::parse_json(**text);
+  const auto json = base::parse_json(*text);
   return json ? parse(*json) : SyncConfig{};
 }
 

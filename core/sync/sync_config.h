@@ -21,8 +21,9 @@ struct SyncConfig {
   bool operator==(const SyncConfig&) const = default;
 };
 
-// Never fails: a missing or invalid file gives sync turned off.
-SyncConfig read_sync_config();
+// A missing or invalid file gives sync turned off. A file that exists but cannot
+// be read is the system's error, so that no change writes defaults over it.
+base::Result<SyncConfig> read_sync_config();
 // Creates the application-support directory when it is missing.
 base::Status write_sync_config(const SyncConfig& config);
 

@@ -178,11 +178,15 @@ base::Status integrate(git_repository* repo, const fs::path& root, Integration& 
     const auto theirs = TWE_TRY(commit_at(repo, *theirs_id));
     const auto our_tree = TWE_TRY(tree_at(ours.get()));
     const auto their_tree = TWE_TRY(tree_at(theirs.get()));
+    // Only histories without a common commit merge without a base: a base that cannot be
+    // read would turn every change on both sides into a conflict.
     Tree base_tree;
     git_oid base_id;
-    if (git_merge_base(&base_id, repo, &*ours_id, &*theirs_id) == 0) {
+    if (const int found = git_merge_base(&base_id, repo, &*ours_id, &*theirs_id); found == 0) {
       const auto base = TWE_TRY(commit_at(repo, base_id));
       base_tree = TWE_TRY(tree_at(base.get()));
+    } else if (found != GIT_ENOTFOUND) {
+      return fail_git(found);
     }
     const bool theirs_newer = git_commit_time(theirs.get()) > git_commit_time(ours.get());
     const auto merged =
@@ -320,7 +324,7 @@ SyncStatus status_of(const SyncConfig& config) {
 // Keeps the outcome with the settings, which may have changed meanwhile.
 base::Status record_outcome(const base::Result<Integration>& outcome) {
   const auto guard = TWE_TRY(lock_storage());
-  SyncConfig config = read_sync_config();
+  SyncConfig config = TWE_TRY(read_sync_config());
   if (outcome) {
     config.last_sync = std::chrono::system_clock::now();
     config.last_error.reset();
@@ -348,7 +352,7 @@ base::Json to_json(const SyncStatus& status) {
 }
 
 base::Result<SyncStatus> sync_status() {
-  return status_of(read_sync_config());
+  return status_of(TWE_TRY(read_sync_config()));
 }
 
 base::Result<SyncStatus> sync_configure(const std::string& remote, int auto_minutes,
@@ -362,7 +366,7 @@ base::Result<SyncStatus> sync_configure(const std::string& remote, int auto_minu
   if (token && !remote.empty()) {
     TWE_TRY(store_token(remote, *token));
   }
-  SyncConfig config = read_sync_config();
+  SyncConfig config = TWE_TRY(read_sync_config());
   if (config.remote != remote) {
     config.last_error.reset();
     config.conflicts.clear();
@@ -378,7 +382,7 @@ bool sync_running() {
 }
 
 base::Result<SyncOutcome> sync_now() {
-  const SyncConfig config = read_sync_config();
+  const SyncConfig config = TWE_TRY(read_sync_config());
   if (config.remote.empty()) {
     return base::fail(kNoRemote);
   }
@@ -397,7 +401,7 @@ base::Result<SyncOutcome> sync_now() {
   if (!outcome) {
     return std::unexpected(outcome.error());
   }
-  return SyncOutcome{status_of(read_sync_config()), outcome->changed};
+  return SyncOutcome{status_of(TWE_TRY(read_sync_config())), outcome->changed};
 }
 
 } // namespace twe::sync

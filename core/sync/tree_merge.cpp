@@ -60,12 +60,49 @@ base::Status add_entry(git_index* index, const std::string& path, const git_oid&
   return {};
 }
 
-std::optional<std::string> text_of(git_repository* repo, const std::optional<Side>& side) {
+// A side's text; a blob that cannot be read fails the merge rather than pass for a missing side.
+base::Result<std::optional<std::string>> text_of(git_repository* repo,
+                                                 const std::optional<Side>& side) {
   if (!side) {
     return std::nullopt;
   }
-  auto text = read_blob(repo, side->id);
-  return text ? std::optional(std::move(*text)) : std::nullopt;
+  return TWE_TRY(read_blob(repo, side->id));
+}
+
+// The three-way merge of a file changed on both sides, or null when the changes overlap.
+// Git's tree merge also reports a conflict when it could not read a side; merging the texts
+// read here again tells the two apart, and a read that fails again fails the sync.
+base::Result<std::optional<git_oid>> merged_contents(git_repository* repo, const Side& base,
+                                                     const Side& ours, const Side& theirs) {
+  const std::string base_text = TWE_TRY(read_blob(repo, base.id));
+  const std::string our_text = TWE_TRY(read_blob(repo, ours.id));
+  const std::string their_text = TWE_TRY(read_blob(repo, theirs.id));
+  const auto input = [](const std::string& text, const Side& side) {
+    git_merge_file_input file = GIT_MERGE_FILE_INPUT_INIT;
+    file.ptr = text.data();
+    file.size = text.size();
+    file.path = side.path.c_str();
+    file.mode = side.mode;
+    return file;
+  };
+  const git_merge_file_input ancestor = input(base_text, base);
+  const git_merge_file_input mine = input(our_text, ours);
+  const git_merge_file_input other = input(their_text, theirs);
+  git_merge_file_result result{};
+  if (const int code = git_merge_file(&result, &ancestor, &mine, &other, nullptr); code < 0) {
+    return fail_git(code);
+  }
+  std::optional<git_oid> merged;
+  if (result.automergeable != 0) {
+    auto id = write_blob(repo, std::string(result.ptr, result.len));
+    if (!id) {
+      git_merge_file_result_free(&result);
+      return std::unexpected(id.error());
+    }
+    merged = *id;
+  }
+  git_merge_file_result_free(&result);
+  return merged;
 }
 
 // A free "{name} 冲突副本.ext" beside `path` in the merged index.
@@ -174,9 +211,9 @@ base::Result<MergedTree> merge_trees(git_repository* repo, const git_tree* base,
   for (const auto& conflict : conflicts) {
     const auto& kept = conflict.ours ? *conflict.ours : *conflict.theirs;
     if (merges_by_meaning(file_name(kept.path))) {
-      const auto base_text = text_of(repo, conflict.base);
-      const auto our_text = text_of(repo, conflict.ours);
-      const auto their_text = text_of(repo, conflict.theirs);
+      const auto base_text = TWE_TRY(text_of(repo, conflict.base));
+      const auto our_text = TWE_TRY(text_of(repo, conflict.ours));
+      const auto their_text = TWE_TRY(text_of(repo, conflict.theirs));
       const std::string text =
           file_name(kept.path) == ".order.json"
               ? merge_order_text(base_text, our_text, their_text)
@@ -184,6 +221,15 @@ base::Result<MergedTree> merge_trees(git_repository* repo, const git_tree* base,
       const auto id = TWE_TRY(write_blob(repo, text));
       TWE_TRY(add_entry(index.get(), kept.path, id, GIT_FILEMODE_BLOB));
       continue;
+    }
+    if (conflict.base && conflict.ours && conflict.theirs && conflict.base->path == kept.path &&
+        conflict.theirs->path == kept.path && conflict.ours->mode == conflict.theirs->mode) {
+      const auto merged_id =
+          TWE_TRY(merged_contents(repo, *conflict.base, *conflict.ours, *conflict.theirs));
+      if (merged_id) {
+        TWE_TRY(add_entry(index.get(), kept.path, *merged_id, kept.mode));
+        continue;
+      }
     }
     TWE_TRY(add_entry(index.get(), kept.path, kept.id, kept.mode));
     if (!conflict.ours || !conflict.theirs) {

@@ -99,6 +99,8 @@ TEST_F(SyncRemoteTest, AnUnreachableRemoteGivesAClearMessageAndChangesNothing) {
 }
 
 TEST(SyncCredentials, ARefusedLoginIsNotAskedAgain) {
+  // Credentials are asked for inside a sync, which has set up libgit2 by then.
+  sync::ensure_git();
   sync::CredentialState state{"ssh://git@example.org/notes.git", 0};
   git_credential* credential = nullptr;
   ASSERT_EQ(sync::provide_credentials(&credential, "ssh://git@example.org/notes.git", "git",
