@@ -223,6 +223,8 @@ describe('tabs in the browser host', () => {
           key.startsWith('tarnwick-editor.drafts.'),
         ),
       );
+    // The window's key is written within the mirrors' interval, or removed once the save is done.
+    await eventually(async () => (await draftKeys(second)).size > 0, 3000, 'the new window writing its drafts key');
     expect(await draftKeys(second)).toEqual(new Set(['tarnwick-editor.drafts.' + label]));
     expect(await draftKeys(page)).not.toContain('tarnwick-editor.drafts.' + label);
 
