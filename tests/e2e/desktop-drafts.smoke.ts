@@ -28,6 +28,16 @@ function appPids(home: string): number[] {
   return pids;
 }
 
+// Types `text` at the note editor's caret as a typing transaction; answers the caret's offset before.
+function typeAtCaret(text: string): string {
+  return `(() => {
+    const view = document.querySelector('.tw-note__content .cm-content').cmTile.root.view;
+    const at = view.state.selection.main.head;
+    view.dispatch({ changes: { from: at, insert: ${JSON.stringify(text)} }, selection: { anchor: at + ${text.length} }, userEvent: 'input.type' });
+    return at;
+  })()`;
+}
+
 async function noteText(home: string): Promise<string> {
   return readFile(noteFile(home), 'utf8');
 }
@@ -74,9 +84,12 @@ describe('drafts in the desktop app', () => {
     await type(session, '桌面输入');
     await waitFor(async () => (await noteText(home)).includes('桌面输入'), 'the typed text on disk', 10_000);
 
-    await type(session, '被杀前的输入');
-    const typed = (await editorText(session)) as string;
-    expect(typed).toContain('被杀前的输入');
+    // The last keys go in as the editor's own typing transaction, which returns at once: sent
+    // through WebDriver into a 5 MB text they could return after the autosave's 600 ms, and the
+    // app must die 300 ms after the last key.
+    const saved = (await editorText(session)) as string;
+    const caret = Number(await session.execute(`return ${typeAtCaret('被杀前的输入')};`));
+    const typed = saved.slice(0, caret) + '被杀前的输入' + saved.slice(caret);
     await new Promise((r) => setTimeout(r, 300));
     const pids = appPids(home);
     expect(pids.length).toBeGreaterThanOrEqual(3);

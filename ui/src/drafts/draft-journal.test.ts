@@ -16,6 +16,8 @@ describe('replaying a journal', () => {
     ['a last line cut by a crash is skipped', line({ snapshot: [entry('N/a', 'ab')] }) + '\n' + line({ path: 'N/a', changes: insert('ab', 2, 'c') }).slice(0, 12), [['N/a', 'ab']]],
     ['an edit of a document the snapshot lacks is ignored', [line({ snapshot: [] }), line({ path: 'N/a', changes: insert('', 0, 'x') })].join('\n'), []],
     ['an edit that does not fit stops that document where it was', [line({ snapshot: [entry('N/a', 'ab')] }), line({ path: 'N/a', changes: insert('abcdef', 6, '!') }), line({ path: 'N/a', changes: insert('ab', 0, '?') })].join('\n'), [['N/a', 'ab']]],
+    ['edits of a clean text the snapshot holds', [line({ snapshot: [], clean: [{ path: 'N/a', base: 'ab' }] }), line({ path: 'N/a', changes: insert('ab', 2, 'c') })].join('\n'), [['N/a', 'abc']]],
+    ['a clean text without edits is no draft', line({ snapshot: [], clean: [{ path: 'N/a', base: 'ab' }] }), []],
     ['line breaks of every kind count as one, as in the editor', [line({ snapshot: [entry('N/a', 'a\r\nb')] }), line({ path: 'N/a', changes: insert('a\nb', 3, '!') })].join('\n'), [['N/a', 'a\nb!']]],
   ])('%s', (_case, journal, expected) => {
     expect(replayJournal(journal).map((document) => [document.path, document.draft])).toEqual(expected);

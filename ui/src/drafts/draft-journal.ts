@@ -7,8 +7,14 @@ import { textOf } from './text-object';
 /** A persisted draft document, as local storage holds it too. */
 export type PersistedDraft = Record<string, unknown> & { path: string; base: string; draft: string };
 
+/** A document without unsaved edits: its text, so that typing into it needs no snapshot first. */
+export interface CleanDraft {
+  path: string;
+  base: string;
+}
+
 /** One line of the journal. */
-export type JournalRecord = { snapshot: PersistedDraft[] } | { path: string; changes: unknown };
+export type JournalRecord = { snapshot: PersistedDraft[]; clean?: CleanDraft[] } | { path: string; changes: unknown };
 
 /** A line the core appends, or, with `replace`, the one line the journal becomes ("" empties it). */
 export interface JournalWrite {
@@ -27,9 +33,10 @@ function persistedDraft(value: unknown): PersistedDraft | null {
 }
 
 /**
- * The documents a journal leaves: the last snapshot with the later edits applied. A line that
- * does not parse (the last one, cut by a crash) is skipped; an edit that does not fit its
- * document drops that document's later edits rather than guess.
+ * The documents with unsaved edits a journal leaves: the last snapshot (its unsaved and its clean
+ * documents) with the later edits applied. A line that does not parse (the last one, cut by a
+ * crash) is skipped; an edit that does not fit its document drops that document's later edits
+ * rather than guess.
  */
 export function replayJournal(journal: string): PersistedDraft[] {
   let documents = new Map<string, { entry: PersistedDraft; text: Text | null; broken: boolean }>();
@@ -46,8 +53,9 @@ export function replayJournal(journal: string): PersistedDraft[] {
     const fields = record as Record<string, unknown>;
     if (Array.isArray(fields.snapshot)) {
       documents = new Map();
-      for (const value of fields.snapshot) {
-        const entry = persistedDraft(value);
+      const clean = Array.isArray(fields.clean) ? fields.clean : [];
+      const entries = [...clean.map((value: unknown) => persistedDraft({ ...(value as object), draft: (value as CleanDraft | null)?.base, saving: false })), ...fields.snapshot.map(persistedDraft)];
+      for (const entry of entries) {
         if (entry) {
           documents.set(entry.path, { entry: { ...entry }, text: null, broken: false });
         }
@@ -65,7 +73,9 @@ export function replayJournal(journal: string): PersistedDraft[] {
       document.broken = true;
     }
   }
-  return [...documents.values()].map(({ entry, text }) => (text ? { ...entry, draft: text.toString() } : entry));
+  return [...documents.values()]
+    .map(({ entry, text }) => (text ? { ...entry, draft: text.toString() } : entry))
+    .filter((entry) => entry.draft !== entry.base);
 }
 
 /**
@@ -76,6 +86,13 @@ export function replayJournal(journal: string): PersistedDraft[] {
 export class JournalState {
   private snapshotDue = true;
   private readonly edits = new Map<string, ChangeSet>();
+  // The clean texts the last snapshot holds: typing into one of them is journalled as changes.
+  private clean = new Map<string, string>();
+
+  /** Whether the journal holds `base` as the clean text of `path`, so that edits of it can follow. */
+  holdsClean(path: string, base: string): boolean {
+    return !this.snapshotDue && this.clean.get(path) === base;
+  }
 
   /** Changes typed into the document at `path`, continuing the text last staged. */
   edited(path: string, changes: ChangeSet): void {
@@ -92,13 +109,16 @@ export class JournalState {
     this.edits.clear();
   }
 
-  /** The writes that bring the journal up to date with `unsaved`, the documents to keep. */
-  take(unsaved: () => PersistedDraft[]): JournalWrite[] {
+  /** The writes that bring the journal up to date with `unsaved`, the documents to keep, and `clean`, the open ones without edits. */
+  take(unsaved: () => PersistedDraft[], clean: () => CleanDraft[] = () => []): JournalWrite[] {
     if (this.snapshotDue) {
       this.snapshotDue = false;
       this.edits.clear();
       const documents = unsaved();
-      return [{ record: documents.length === 0 ? '' : JSON.stringify({ snapshot: documents }), replace: true }];
+      const texts = clean();
+      this.clean = new Map(texts.map((document) => [document.path, document.base]));
+      const empty = documents.length === 0 && texts.length === 0;
+      return [{ record: empty ? '' : JSON.stringify(texts.length === 0 ? { snapshot: documents } : { snapshot: documents, clean: texts }), replace: true }];
     }
     const writes = [...this.edits].map(([path, changes]) => ({ record: JSON.stringify({ path, changes: changes.toJSON() }), replace: false }));
     this.edits.clear();

@@ -176,11 +176,20 @@ describe("the core's journal", () => {
     );
   });
 
-  it('empties the journal once nothing is unsaved', async () => {
-    const { store, kept } = journalled();
+  it('keeps the saved text of an open note, so typing into it after a save needs no snapshot, and empties once nothing is open', async () => {
+    const { store, kept, writes } = journalled();
     await store.open('N/a');
     type(store, 'N/a', 0, 'x');
     await store.flush();
+    expect(replayJournal(kept.journal)).toEqual([]);
+    const afterSave = writes.length;
+    type(store, 'N/a', 0, 'y');
+    await store.persistNow();
+    expect(writes.slice(afterSave).map((write) => write.replace)).toEqual([false]);
+    expect(replayJournal(kept.journal)).toEqual([expect.objectContaining({ path: 'N/a', base: 'x# a\none', draft: 'yx# a\none' })]);
+    await store.flush();
+    store.forget('N/a');
+    await store.persistNow();
     expect(kept.journal).toBe('');
   });
 

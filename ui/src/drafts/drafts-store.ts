@@ -229,7 +229,8 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     // What the journal held at start-up is read before it is written over.
     await recovered;
     try {
-      for (const write of journal.take(() => pendingDocuments().map(persisted))) {
+      const clean = () => [...documents.values()].filter((document) => !unsaved(document)).map(({ path, base }) => ({ path, base }));
+      for (const write of journal.take(() => pendingDocuments().map(persisted), clean)) {
         await journals.write(write);
       }
       journalFailure = null;
@@ -528,7 +529,8 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
         return;
       }
       // Typing that continues the text the journal holds is journalled as its changes.
-      const continues = edit !== undefined && document.currentText() === edit.startText && unsaved(document);
+      const held = unsaved(document) || journal.holdsClean(path, document.base);
+      const continues = edit !== undefined && document.currentText() === edit.startText && held;
       document.setDraftText(text);
       if (continues) {
         journal.edited(path, edit.changes);
