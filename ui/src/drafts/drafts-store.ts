@@ -62,8 +62,8 @@ export interface StagedEdit {
   startText: Text;
 }
 
-/** How often, at most, the drafts are mirrored while typing goes on. */
-export const PERSIST_INTERVAL_MS = 200;
+/** How often, at most, the drafts are mirrored while typing goes on: a key reaches the disk within this and one write. */
+export const PERSIST_INTERVAL_MS = 100;
 /**
  * How often, at most, local storage is rewritten while the core's journal keeps the drafts: a
  * rewrite holds every unsaved note whole, so it waits longer than the journal's few bytes.
