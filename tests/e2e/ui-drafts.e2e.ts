@@ -4,6 +4,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { CHROMIUM_ARGS, CHROMIUM } from './chromium';
+import { replayJournal } from '../../ui/src/drafts/draft-journal';
 import { EDITOR_TEXT_EXPRESSION, NOTE_EDITOR } from './editor-text';
 import type { ServeHost } from './serve-host';
 import { type AppPage, browserTestHosts, eventually, fileText, invoke, notebooksDir, noteFile, openApp, row } from './ui-page';
@@ -135,7 +136,14 @@ describe('drafts and saving in the browser host', () => {
     await app.page.keyboard.press('ArrowDown');
     await app.page.keyboard.type('崩溃前输入的文字 typed before the crash ');
     const typed = await editorText(app);
-    await app.page.waitForTimeout(300);
+    // The kill comes once the core's journal on disk holds the last key: in a loaded run
+    // Chromium's timers can lag the 300 ms the desktop test allows.
+    const journal = path.join(host.dataDir, 'Drafts', 'main.jsonl');
+    await eventually(
+      async () => replayJournal((await fileText(journal)) ?? '').some((entry) => entry.path === note && entry.draft === typed),
+      5000,
+      'the last key in the journal',
+    );
     server.process().kill('SIGKILL');
     host.kill('SIGKILL');
     await host.exited;
