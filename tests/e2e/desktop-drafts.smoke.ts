@@ -3,6 +3,7 @@ import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { automationBinary, type PrivateHome, editorText, privateHome } from './desktop-app';
+import { replayJournal } from '../../ui/src/drafts/draft-journal';
 import { NOTE_EDITOR } from './editor-text';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
@@ -91,6 +92,13 @@ describe('drafts in the desktop app', () => {
     const caret = Number(await session.execute(`return ${typeAtCaret('被杀前的输入')};`));
     const typed = saved.slice(0, caret) + '被杀前的输入' + saved.slice(caret);
     await new Promise((r) => setTimeout(r, 300));
+    // On a healthy machine the core's journal holds the keys by now; a loaded run may lag a little.
+    const journal = path.join(home, '.local/share/TarnwickEditor/Drafts/main.jsonl');
+    await waitFor(
+      async () => replayJournal(await readFile(journal, 'utf8').catch(() => '')).some((entry) => entry.draft === typed),
+      'the last keys in the journal',
+      5000,
+    );
     const pids = appPids(home);
     expect(pids.length).toBeGreaterThanOrEqual(3);
     for (const pid of pids) process.kill(pid, 'SIGKILL');

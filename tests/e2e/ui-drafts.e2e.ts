@@ -136,8 +136,9 @@ describe('drafts and saving in the browser host', () => {
     await app.page.keyboard.press('ArrowDown');
     await app.page.keyboard.type('崩溃前输入的文字 typed before the crash ');
     const typed = await editorText(app);
+    await app.page.waitForTimeout(300);
     // The kill comes once the core's journal on disk holds the last key: in a loaded run
-    // Chromium's timers can lag the 300 ms the desktop test allows.
+    // Chromium's timers can lag the 300 ms.
     const journal = path.join(host.dataDir, 'Drafts', 'main.jsonl');
     await eventually(
       async () => replayJournal((await fileText(journal)) ?? '').some((entry) => entry.path === note && entry.draft === typed),
