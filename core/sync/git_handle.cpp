@@ -14,6 +14,22 @@ void ensure_git() {
   });
 }
 
+base::Result<Commit> commit_at(git_repository* repo, const git_oid& id) {
+  git_commit* raw = nullptr;
+  if (const int code = git_commit_lookup(&raw, repo, &id); code < 0) {
+    return fail_git(code);
+  }
+  return Commit(raw);
+}
+
+base::Result<Tree> tree_at(const git_commit* commit) {
+  git_tree* raw = nullptr;
+  if (const int code = git_commit_tree(&raw, commit); code < 0) {
+    return fail_git(code);
+  }
+  return Tree(raw);
+}
+
 base::LibraryError git_failure(int code) {
   const ::git_error* last = git_error_last();
   if (last != nullptr && last->message != nullptr && *last->message != '\0') {

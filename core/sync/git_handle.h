@@ -39,6 +39,9 @@ inline std::unexpected<base::LibraryError> fail_git(int code) {
 // A blob's bytes.
 std::string blob_text(const git_blob* blob);
 // The bytes of the blob `id`.
+// The commit `id`, and a commit's tree.
+base::Result<Commit> commit_at(git_repository* repo, const git_oid& id);
+base::Result<Tree> tree_at(const git_commit* commit);
 base::Result<std::string> read_blob(git_repository* repo, const git_oid& id);
 // Stores `bytes` as a blob.
 base::Result<git_oid> write_blob(git_repository* repo, const std::string& bytes);

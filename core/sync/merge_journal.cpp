@@ -37,16 +37,8 @@ std::optional<git_oid> oid_of(const base::Json& value) {
 }
 
 base::Result<Tree> tree_of(git_repository* repo, const git_oid& commit_id) {
-  git_commit* raw_commit = nullptr;
-  if (const int code = git_commit_lookup(&raw_commit, repo, &commit_id); code < 0) {
-    return fail_git(code);
-  }
-  const Commit commit(raw_commit);
-  git_tree* raw_tree = nullptr;
-  if (const int code = git_commit_tree(&raw_tree, commit.get()); code < 0) {
-    return fail_git(code);
-  }
-  return Tree(raw_tree);
+  const auto commit = TWE_TRY(commit_at(repo, commit_id));
+  return tree_at(commit.get());
 }
 
 } // namespace

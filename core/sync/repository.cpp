@@ -147,16 +147,8 @@ base::Result<git_oid> make_commit(git_repository* repo, const git_oid& tree_id,
 }
 
 base::Status move_branch(git_repository* repo, const git_oid& commit_id) {
-  git_commit* raw_commit = nullptr;
-  if (const int code = git_commit_lookup(&raw_commit, repo, &commit_id); code < 0) {
-    return fail_git(code);
-  }
-  const Commit commit(raw_commit);
-  git_tree* raw_tree = nullptr;
-  if (const int code = git_commit_tree(&raw_tree, commit.get()); code < 0) {
-    return fail_git(code);
-  }
-  const Tree tree(raw_tree);
+  const auto commit = TWE_TRY(commit_at(repo, commit_id));
+  const auto tree = TWE_TRY(tree_at(commit.get()));
   git_index* raw_index = nullptr;
   if (const int code = git_repository_index(&raw_index, repo); code < 0) {
     return fail_git(code);

@@ -128,22 +128,6 @@ base::Result<Remote> origin(git_repository* repo, const std::string& url) {
   return Remote(raw);
 }
 
-base::Result<Commit> commit_at(git_repository* repo, const git_oid& id) {
-  git_commit* raw = nullptr;
-  if (const int code = git_commit_lookup(&raw, repo, &id); code < 0) {
-    return fail_git(code);
-  }
-  return Commit(raw);
-}
-
-base::Result<Tree> tree_at(const git_commit* commit) {
-  git_tree* raw = nullptr;
-  if (const int code = git_commit_tree(&raw, commit); code < 0) {
-    return fail_git(code);
-  }
-  return Tree(raw);
-}
-
 struct Integration {
   bool changed = false;
   std::vector<std::string> copies;
