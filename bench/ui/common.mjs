@@ -1,5 +1,6 @@
 // Shared pieces of the interface benchmarks: Chromium from Debian, a static server on loopback,
 // medians and the ratio line every benchmark prints.
+import { spawn } from 'node:child_process';
 import { createReadStream, statSync } from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -49,4 +50,38 @@ export function serveDirectory(root) {
       resolve({ origin: `http://127.0.0.1:${port}`, close: () => new Promise((done) => server.close(done)) });
     });
   });
+}
+
+/** Starts tarnwick-serve of `build` on the library under `home`; resolves to { child, origin, token }. */
+export function startServe(build, home) {
+  const child = spawn(path.join(build, 'tarnwick-serve'), [], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: '' },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /serving at (http:\/\/127\.0\.0\.1:\d+)\/\?token=(\S+)/.exec(out);
+      if (match) {
+        resolve({ child, origin: match[1], token: match[2] });
+      }
+    });
+    child.once('exit', () => reject(new Error('tarnwick-serve ended before it was ready')));
+  });
+}
+
+/** Calls a command of a started host as the main window; rejects with its error text. */
+export async function invoke(host, command, args) {
+  const reply = await fetch(`${host.origin}/invoke/${command}`, {
+    method: 'POST',
+    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const answer = await reply.json();
+  if ('error' in answer) {
+    throw new Error(`${command}: ${answer.error}`);
+  }
+  return answer.ok;
 }

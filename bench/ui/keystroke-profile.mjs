@@ -1,11 +1,11 @@
 // A CPU profile of typing in the real note page (tarnwick-serve, a generated note of the given
 // size): the functions with the most self time per keystroke, to see what a key costs.
 // Usage: node bench/ui/keystroke-profile.mjs [build] [bytes] [reference]
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchChromium, repoRoot, serveDirectory } from './common.mjs';
+import { invoke, launchChromium, repoRoot, serveDirectory, startServe } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const bytes = Number(process.argv[3] ?? 1024 * 1024);
@@ -15,25 +15,8 @@ const reference = process.argv[4] === 'reference';
 execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], { cwd: path.join(repoRoot, 'ui'), stdio: 'inherit' });
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'twe-profile-'));
-const child = spawn(path.join(build, 'tarnwick-serve'), [], { env: { ...process.env, HOME: home, XDG_DATA_HOME: '' }, stdio: ['ignore', 'pipe', 'inherit'] });
-const host = await new Promise((resolve) => {
-  let out = '';
-  child.stdout.on('data', (chunk) => {
-    out += chunk;
-    const match = /serving at (http:\/\/127\.0\.0\.1:\d+)\/\?token=(\S+)/.exec(out);
-    if (match) resolve({ origin: match[1], token: match[2] });
-  });
-});
-const invoke = async (command, args) => {
-  const reply = await fetch(`${host.origin}/invoke/${command}`, {
-    method: 'POST',
-    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const answer = await reply.json();
-  if ('error' in answer) throw new Error(answer.error);
-  return answer.ok;
-};
+const host = await startServe(build, home);
+const call = (command, args) => invoke(host, command, args);
 
 const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
 const browser = await launchChromium();
@@ -42,9 +25,9 @@ try {
   await generator.goto(`${statics.origin}/note-gen.html`);
   await generator.waitForFunction(() => typeof window.generatedNote === 'function');
   const text = (await generator.evaluate((n) => window.generatedNote(n), bytes)).replace(/^[^\n]*/, '# profiled');
-  const notebook = await invoke('create_notebook', { preferredName: 'Profile', parentPath: null });
-  const note = await invoke('create_note', { notebookPath: notebook, title: 'profiled' });
-  await invoke('write_note', { path: note, content: text, expectedContent: await invoke('read_note', { path: note }) });
+  const notebook = await call('create_notebook', { preferredName: 'Profile', parentPath: null });
+  const note = await call('create_note', { notebookPath: notebook, title: 'profiled' });
+  await call('write_note', { path: note, content: text, expectedContent: await call('read_note', { path: note }) });
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   if (reference) {
     mkdirSync(path.join(repoRoot, 'build', 'ui-bench', 'notes'), { recursive: true });
@@ -100,6 +83,6 @@ try {
 } finally {
   await browser.close();
   await statics.close();
-  child.kill('SIGTERM');
+  host.child.kill('SIGTERM');
   rmSync(home, { recursive: true, force: true });
 }

@@ -5,11 +5,11 @@
 // style and line wrapping. Measured, alternating, in one Chromium: navigation to the painted
 // note, main-thread busy time per keystroke and key to the next painted frame while typing in the
 // middle at a fast typist's pace, and the JavaScript heap afterwards.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchChromium, median, repoRoot, report, serveDirectory } from './common.mjs';
+import { invoke, launchChromium, median, repoRoot, report, serveDirectory, startServe } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const SIZES = [
@@ -26,38 +26,6 @@ execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--log
   cwd: path.join(repoRoot, 'ui'),
   stdio: 'inherit',
 });
-
-function startServe(home) {
-  const child = spawn(path.join(build, 'tarnwick-serve'), [], {
-    env: { ...process.env, HOME: home, XDG_DATA_HOME: '' },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = /serving at (http:\/\/127\.0\.0\.1:\d+)\/\?token=(\S+)/.exec(out);
-      if (match) {
-        resolve({ child, origin: match[1], token: match[2] });
-      }
-    });
-    child.once('exit', () => reject(new Error('tarnwick-serve ended before it was ready')));
-  });
-}
-
-async function invoke(host, command, args) {
-  const reply = await fetch(`${host.origin}/invoke/${command}`, {
-    method: 'POST',
-    headers: { 'X-Twe-Token': host.token, 'X-Twe-Window': 'main', 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const answer = await reply.json();
-  if ('error' in answer) {
-    throw new Error(`${command}: ${answer.error}`);
-  }
-  return answer.ok;
-}
 
 async function busySeconds(session) {
   const { metrics } = await session.send('Performance.getMetrics');
@@ -133,7 +101,7 @@ const home = mkdtempSync(path.join(os.tmpdir(), 'twe-page-bench-'));
 const notesDir = path.join(repoRoot, 'build', 'ui-bench', 'notes');
 mkdirSync(notesDir, { recursive: true });
 const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
-const host = await startServe(home);
+const host = await startServe(build, home);
 const browser = await launchChromium();
 let ok = true;
 try {
