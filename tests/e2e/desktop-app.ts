@@ -1,5 +1,6 @@
 // What the desktop tests share: the automation build of the app, a private HOME for it, the
 // note editor's text and Control shortcuts sent as real key events.
+import { readFileSync, readdirSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,7 +22,48 @@ export async function privateHome(prefix: string): Promise<PrivateHome> {
   const home = await mkdtemp(path.join(os.tmpdir(), prefix));
   const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
   delete env.XDG_DATA_HOME;
-  return { home, env, remove: () => rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
+  const remove = async () => {
+    await endApps(home);
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  };
+  return { home, env, remove };
+}
+
+// The app and the web view's own processes (they inherit its HOME), not the WebDriver server.
+const APP_COMMANDS = [automationBinary, 'WebKitWebProcess', 'WebKitNetworkProcess'];
+
+/** Every process of the app started under this HOME. */
+export function appPids(home: string): number[] {
+  const pids: number[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0] ?? '';
+      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      const ours = APP_COMMANDS.some((name) => command === name || command.endsWith('/' + name));
+      if (ours && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  return pids;
+}
+
+// An app WebDriver failed to close would keep its tray item on the shared session bus, where the
+// next test's tray watcher would take it for its own app.
+async function endApps(home: string): Promise<void> {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    const pids = appPids(home);
+    if (pids.length === 0) return;
+    for (const pid of pids) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // Already gone.
+      }
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 /** The note editor's whole text, or null without an editor. */

@@ -1,33 +1,12 @@
-import { readFileSync, readdirSync } from 'node:fs';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { automationBinary, type PrivateHome, editorText, privateHome } from './desktop-app';
+import { appPids, automationBinary, type PrivateHome, editorText, privateHome } from './desktop-app';
 import { replayJournal } from '../../ui/src/drafts/draft-journal';
 import { NOTE_EDITOR } from './editor-text';
 import { findElement, type Session, startSession, waitFor } from './webdriver';
 
 const NOTE = '工作与计划/每周计划';
-
-// The app and the web view's own processes (they inherit its HOME), not the WebDriver server.
-const APP_COMMANDS = [automationBinary, 'WebKitWebProcess', 'WebKitNetworkProcess'];
-
-/** Every process of the app started under this HOME. */
-function appPids(home: string): number[] {
-  const pids: number[] = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0] ?? '';
-      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      const ours = APP_COMMANDS.some((name) => command === name || command.endsWith('/' + name));
-      if (ours && environ.includes(`HOME=${home}`)) pids.push(Number(entry));
-    } catch {
-      // Gone, or not ours to read.
-    }
-  }
-  return pids;
-}
 
 // Types `text` at the note editor's caret as a typing transaction; answers the caret's offset before.
 function typeAtCaret(text: string): string {

@@ -1,13 +1,13 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { automationBinary, type PrivateHome, privateHome } from './desktop-app';
 import { type Session, startSession, waitFor } from './webdriver';
 
 const repoRoot = path.resolve(import.meta.dirname, '../..');
-const binary = path.join(repoRoot, 'build', 'tarnwick-editor-automation');
 const screenshot = path.join(repoRoot, 'build', 'desktop-smoke.png');
 
 // A web-address handler of the user's that records what it was asked to open.
@@ -27,21 +27,20 @@ async function installFakeBrowser(home: string): Promise<void> {
 }
 
 describe('desktop app', () => {
+  let scratch: PrivateHome;
   let home: string;
   let session: Session;
 
   beforeAll(async () => {
-    home = await mkdtemp(path.join(os.tmpdir(), 'twe-desktop-'));
+    scratch = await privateHome('twe-desktop-');
+    home = scratch.home;
     await installFakeBrowser(home);
-    const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
-    delete env.XDG_DATA_HOME;
-    session = await startSession(binary, env);
+    session = await startSession(automationBinary, scratch.env);
   });
 
   afterAll(async () => {
     await session?.close();
-    // The web view may still be writing its storage while the app goes away.
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await scratch?.remove();
   });
 
   it('opens the main window on the embedded interface, which shows the library', async () => {
