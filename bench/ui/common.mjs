@@ -47,7 +47,7 @@ export function serveDirectory(root) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ origin: `http://127.0.0.1:${port}`, close: () => new Promise((done) => server.close(done)) });
+      resolve({ origin: `http://127.0.0.1:${port}`, close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }) });
     });
   });
 }

@@ -1,6 +1,9 @@
 // A CPU profile of typing in the real note page (tarnwick-serve, a generated note of the given
 // size): the functions with the most self time per keystroke, to see what a key costs.
 // Usage: node bench/ui/keystroke-profile.mjs [build] [bytes] [reference]
+// Environment: PROFILE_TRACE=1 adds the main thread's trace events (paint, compositing, events;
+// tracing slows the run), PROFILE_OUT=file keeps the CPU profile, PROFILE_NO_BUILD=1 uses the
+// benchmark pages as built (for example unminified, to read function names).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -12,7 +15,7 @@ const bytes = Number(process.argv[3] ?? 1024 * 1024);
 const TYPED = 'profile typing ';
 const reference = process.argv[4] === 'reference';
 
-execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], { cwd: path.join(repoRoot, 'ui'), stdio: 'inherit' });
+if (!process.env.PROFILE_NO_BUILD) execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], { cwd: path.join(repoRoot, 'ui'), stdio: 'inherit' });
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'twe-profile-'));
 const host = await startServe(build, home);
@@ -55,12 +58,39 @@ try {
   await session.send('Performance.enable');
   const metrics = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   const before = await metrics();
+  // The main thread's trace events by name, beside the profile: paint and compositing do not show in it.
+  const events = [];
+  session.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+  const tracing = Boolean(process.env.PROFILE_TRACE);
+  const traced = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
+  if (tracing) await session.send('Tracing.start', { categories: 'devtools.timeline,disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
   await session.send('Profiler.start');
   for (const char of TYPED) {
     await page.keyboard.press(char === ' ' ? 'Space' : char);
     await page.waitForTimeout(80);
   }
   const { profile } = await session.send('Profiler.stop');
+  if (tracing) {
+    await session.send('Tracing.end');
+    await traced;
+  }
+  // The typing page's main thread: the renderer main thread that ran the most.
+  const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args?.name === 'CrRendererMain').map((event) => `${event.pid}:${event.tid}`));
+  const busy = new Map();
+  for (const event of events) {
+    const thread = `${event.pid}:${event.tid}`;
+    if (event.ph === 'X' && event.name === 'RunTask' && mains.has(thread)) busy.set(thread, (busy.get(thread) ?? 0) + event.dur);
+  }
+  const main = [...busy].sort((a, b) => b[1] - a[1])[0]?.[0];
+  const byName = new Map();
+  for (const event of events) {
+    if (event.ph !== 'X' || `${event.pid}:${event.tid}` !== main) continue;
+    const name = event.name === 'EventDispatch' ? `EventDispatch ${event.args?.data?.type}` : event.name;
+    byName.set(name, (byName.get(name) ?? 0) + event.dur / 1000);
+  }
+  if (tracing) console.log('main thread events (inclusive, ms per key):');
+  for (const [name, ms] of [...byName].sort((a, b) => b[1] - a[1]).slice(0, 25)) console.log(`${(ms / TYPED.length).toFixed(2).padStart(7)} ms  ${name}`);
+  if (process.env.PROFILE_OUT) writeFileSync(process.env.PROFILE_OUT, JSON.stringify(profile));
   const after = await metrics();
   for (const name of ['TaskDuration', 'ScriptDuration', 'LayoutDuration', 'RecalcStyleDuration', 'LayoutCount', 'RecalcStyleCount', 'Nodes', 'JSEventListeners']) {
     const delta = after[name] - before[name];
@@ -80,6 +110,21 @@ try {
   const total = rows.reduce((sum, [, ms]) => sum + ms, 0);
   console.log(`busy ${(total / TYPED.length).toFixed(1)} ms per key over ${TYPED.length} keys (${bytes} bytes)`);
   for (const [key, ms] of rows.slice(0, 30)) console.log(`${(ms / TYPED.length).toFixed(2).padStart(7)} ms  ${key}`);
+  // Inclusive time: each sample counts once for every function on its stack.
+  const parent = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+  const inclusive = new Map();
+  profile.samples.forEach((id, i) => {
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const { functionName, url, lineNumber } = byId.get(at).callFrame;
+      seen.add(`${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber}`);
+    }
+    for (const key of seen) inclusive.set(key, (inclusive.get(key) ?? 0) + (dt[i] ?? 0) / 1000);
+  });
+  console.log('inclusive:');
+  const heavy = [...inclusive].filter(([key]) => !key.startsWith('(root)') && !key.startsWith('(idle)')).sort((a, b) => b[1] - a[1]);
+  for (const [key, ms] of heavy.slice(0, 60)) console.log(`${(ms / TYPED.length).toFixed(2).padStart(7)} ms  ${key}`);
 } finally {
   await browser.close();
   await statics.close();

@@ -225,6 +225,12 @@ describe('the note page in the browser host', () => {
     await item('每周计划').locator('.tw-note__outline-caret').click();
     expect(await links.count()).toBe(5);
 
+    // The open outline follows the typing.
+    await content(page).click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('\n## 新小节');
+    await expect.poll(() => links.allInnerTexts()).toEqual(['每周计划', '第二节', '小节', '另一章', '子节 链接', '新小节']);
+
     // Resize by dragging the separator; the width survives a reload.
     const resizer = outline.locator('.tw-note__outline-resizer');
     const box = await resizer.boundingBox();

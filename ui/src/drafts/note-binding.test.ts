@@ -16,7 +16,8 @@ interface FakeApp {
 }
 
 // A page around the binding: the unsplit body shows the store's noteDraft, a detached page its
-// own text; either renders again whenever its text changes.
+// own text; either renders again whenever its text changes, except for its own editor's echoes,
+// which that editor shows already.
 async function mount(options: { detached?: boolean; files?: Record<string, string>; path?: string } = {}) {
   const path = options.path ?? 'N/Plan';
   const disk = fakeDisk(options.files ?? { [path]: '# Plan\nbody' });
@@ -44,9 +45,21 @@ async function mount(options: { detached?: boolean; files?: Record<string, strin
   const detached = options.detached ?? false;
   let own: Text | null = null;
   let props: NotePageProps = { path, name: path.slice(path.lastIndexOf('/') + 1), text: null, detached };
+  let editorShows: Text | string | null = null;
   const render = () => {
-    props = { ...props, text: detached ? own : app.getState().noteDraft };
+    const text = detached ? own : app.getState().noteDraft;
+    if (text === null || !binding.isEcho(text)) {
+      if (text !== props.text) {
+        editorShows = text;
+      }
+      props = { ...props, text };
+    }
     binding.update(props);
+  };
+  const edit = binding.edit.bind(binding);
+  binding.edit = (text, changes) => {
+    editorShows = text;
+    edit(text, changes);
   };
   props.setText = (text) => {
     own = text;
@@ -60,7 +73,7 @@ async function mount(options: { detached?: boolean; files?: Record<string, strin
   } else {
     app.setState({ notePath: path, noteDraft: text });
   }
-  const pageText = () => (detached ? own : app.getState().noteDraft)?.toString();
+  const pageText = () => editorShows?.toString();
   const movePage = (to: string) => {
     props = { ...props, path: to, name: to.slice(to.lastIndexOf('/') + 1) };
     render();
@@ -117,6 +130,17 @@ describe.each([
     binding.edit(typed);
     expect(drafts.documents.get(path)?.draft).toBe(staged);
     expect(pageText()).toBe(staged);
+  });
+
+  it('takes the typing of its editor as an echo the page need not render, but not the heading it puts back', async () => {
+    const { binding, drafts, path } = await mount({ detached });
+    binding.edit('# Plan\ntyped');
+    const typed = drafts.documents.get(path)!.draftText;
+    expect([binding.isEcho(typed), binding.getText()]).toEqual([true, typed]);
+    binding.edit('typed');
+    const restored = drafts.documents.get(path)!.draftText;
+    expect(restored.toString()).toBe('# Plan\ntyped');
+    expect([binding.isEcho(restored), binding.getText()]).toEqual([false, restored]);
   });
 
   it('saves 600 ms after the last change', async () => {

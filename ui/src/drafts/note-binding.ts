@@ -4,7 +4,10 @@
 // Contract: the page calls `update` with its props after every render, `edit` with every text its
 // editor reports, and shows `getView()`. The unsplit body's text is the application store's
 // `noteDraft` (kept in step through `setDraft`); a detached page keeps its own text and passes
-// `setText`, which the binding calls whenever the page's text must change.
+// `setText`, which the binding calls whenever the page's text must change. A text the editor
+// reported and the binding staged unchanged is an echo (`isEcho`): the editor already shows it, so
+// the page need not render for it, and typing costs no render of the page. `getText` is the
+// newest text, echoes included; `subscribeText` follows it.
 import type { Text } from '@codemirror/state';
 import { translateError } from '../i18n';
 import type { AppState } from '../shell/app-state';
@@ -75,6 +78,9 @@ export class NoteBinding {
   private saveTimer: ReturnType<typeof setTimeout> | undefined;
   private renameTimer: ReturnType<typeof setTimeout> | undefined;
   private readonly listeners = new Set<() => void>();
+  private readonly textListeners = new Set<() => void>();
+  private readonly echoes = new WeakSet<Text>();
+  private latest: Text | null = null;
   private readonly now: () => number;
 
   constructor(private readonly deps: NoteBindingDeps) {
@@ -102,10 +108,27 @@ export class NoteBinding {
     };
   };
 
+  /** Whether the text is one the editor reported and the binding staged as it was. */
+  readonly isEcho = (text: Text): boolean => this.echoes.has(text);
+
+  /** The page's newest text, echoes included; null while it loads. */
+  readonly getText = (): Text | null => this.latest;
+
+  /** Calls the listener whenever `getText` changes; returns the unsubscribe function. */
+  readonly subscribeText = (listener: () => void): (() => void) => {
+    this.textListeners.add(listener);
+    return () => {
+      this.textListeners.delete(listener);
+    };
+  };
+
   /** Takes the page's props after a render. */
   update(next: NotePageProps): void {
     const previous = this.props;
     this.props = next;
+    if (next.text !== previous.text || next.path !== previous.path) {
+      this.setLatest(next.text);
+    }
     if (next.path !== previous.path) {
       this.clearTimers();
       this.opened = null;
@@ -138,7 +161,13 @@ export class NoteBinding {
     }
     const given = typeof text === 'string' ? textOf(text) : text;
     const headed = ensureHeadingText(given, this.props.name);
-    this.put(headed, headed === text ? edit : undefined);
+    const echo = headed === given;
+    // Marked before staging: the store tells its subscribers while it stages.
+    if (echo) {
+      this.echoes.add(given);
+    }
+    this.put(headed, headed === text ? edit : undefined, echo);
+    this.textChanged();
   }
 
   private loaded(): boolean {
@@ -160,18 +189,33 @@ export class NoteBinding {
     }
   }
 
-  /** Stages a new page text and puts it on the page. */
-  private put(text: Text | string, edit?: StagedEdit): void {
+  /** Stages a new page text and puts it on the page (an echo is on it already). */
+  private put(text: Text | string, edit?: StagedEdit, echo = false): void {
     const { path, detached, setText } = this.props;
     try {
       if (detached) {
         this.deps.drafts.stage(path as string, text, edit);
-        setText?.(this.deps.drafts.documents.get(path as string)?.draftText ?? (typeof text === 'string' ? textOf(text) : text));
+        const staged = this.deps.drafts.documents.get(path as string)?.draftText ?? (typeof text === 'string' ? textOf(text) : text);
+        this.setLatest(staged);
+        if (!echo) {
+          setText?.(staged);
+        }
       } else {
         this.deps.app.getState().setDraft(text, edit);
+        this.setLatest(this.deps.app.getState().noteDraft);
       }
     } catch (error) {
       this.deps.app.getState().setError(translateError(errorText(error)));
+    }
+  }
+
+  private setLatest(text: Text | null): void {
+    if (text === this.latest) {
+      return;
+    }
+    this.latest = text;
+    for (const listener of [...this.textListeners]) {
+      listener();
     }
   }
 
@@ -186,7 +230,7 @@ export class NoteBinding {
       return;
     }
     if (this.props.detached) {
-      if (document.draftText !== this.props.text) {
+      if (document.draftText !== this.latest) {
         this.props.setText?.(document.draftText);
       }
     } else if (document.draftText !== this.deps.app.getState().noteDraft) {
@@ -224,14 +268,16 @@ export class NoteBinding {
 
   /** The title the heading asks for when it differs from the name and may be one. */
   private wantedTitle(): string | null {
-    const { text, name } = this.props;
+    const { name } = this.props;
+    const text = this.latest;
     const title = text === null ? null : headingTitleOf(text);
     return title !== null && title !== name && isValidTitle(title, this.deps.windowsRules) ? title : null;
   }
 
   private async rename(): Promise<void> {
     const title = this.wantedTitle();
-    const { path, text, detached } = this.props;
+    const { path, detached } = this.props;
+    const text = this.latest;
     if (this.renaming || title === null || path === null || text === null || !this.loaded()) {
       return;
     }

@@ -12,16 +12,20 @@ export interface NoteBindingResult extends NoteBindingView {
   onEdit(text: Text | string, edit?: StagedEdit): void;
 }
 
+/** The page's binding, made once per page; the page reads its text through `isEcho` (see `useNoteText`). */
+export function useNoteBindingObject(): NoteBinding {
+  const [binding] = useState(() => new NoteBinding({ drafts, app: appStore, windowsRules: platform() === 'windows' }));
+  return binding;
+}
+
 /**
- * Binds a note page to its draft. Pass the note's path and name, the page's text (the store's
- * `noteDraft` for the unsplit body; a detached page's own text, null while it loads, with its
- * `setText`). Returns the save status, the last-saved time and the edit handler. The binding
- * saves 600 ms after a change and renames the note 900 ms after its heading names a new title.
+ * Binds a note page to its draft. Pass the page's binding, the note's path and name, the page's
+ * text (the store's `noteDraft` for the unsplit body; a detached page's own text, null while it
+ * loads, with its `setText`). Returns the save status, the last-saved time and the edit handler.
+ * The binding saves 600 ms after a change and renames the note 900 ms after its heading names a
+ * new title.
  */
-export function useNoteBinding(props: NotePageProps): NoteBindingResult {
-  const [binding] = useState(
-    () => new NoteBinding({ drafts, app: appStore, windowsRules: platform() === 'windows' }),
-  );
+export function useNoteBinding(binding: NoteBinding, props: NotePageProps): NoteBindingResult {
   // The unsplit body counts as loaded only once the store shows its note.
   const notePath = useApp((state) => state.notePath);
   const { path, name, text, detached, setText } = props;

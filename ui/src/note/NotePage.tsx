@@ -1,5 +1,5 @@
-import { type MouseEvent, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import { useNoteBinding } from '../drafts';
+import { type MouseEvent, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useNoteBinding, useNoteBindingObject } from '../drafts';
 import { MarkdownEditor, type MarkdownEditorHandle } from '../editor';
 import type { InsertKind } from '../format';
 import { language, t, translateError } from '../i18n';
@@ -38,6 +38,9 @@ interface NoteView {
 
 const freshView = (path: string | null): NoteView => ({ path, mode: 'live', historyOpen: false, collapsed: new Set(), imageDialog: false, menu: null });
 
+const noSubscription = () => () => {};
+const noText = () => null;
+
 /** Presses on the bar's buttons leave the focus in the editor. */
 function keepFocus(event: MouseEvent): void {
   event.preventDefault();
@@ -49,11 +52,12 @@ function keepFocus(event: MouseEvent): void {
  * detached page of a split pane that loads and keeps its own copy of that note.
  */
 export function NotePage({ detachedPath }: { detachedPath?: string }) {
-  const { path, text, setText, loadError } = useNoteText(detachedPath);
+  const noteBinding = useNoteBindingObject();
+  const { path, text, setText, loadError } = useNoteText(detachedPath, noteBinding.isEcho);
   const detached = detachedPath !== undefined;
   const notePath = useApp((state) => state.notePath);
   const name = path === null ? '' : lastSegment(path);
-  const binding = useNoteBinding({ path, name, text, detached, ...(setText ? { setText } : {}) });
+  const binding = useNoteBinding(noteBinding, { path, name, text, detached, ...(setText ? { setText } : {}) });
   const prefs = useEditorPrefs();
   const editor = useRef<MarkdownEditorHandle>(null);
   const storage = localStorageOrNull();
@@ -71,7 +75,7 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
 
   const loaded = path !== null && text !== null;
   const active = loaded && (detached || notePath === path);
-  useSearchReveal(editor, path, text, active);
+  useSearchReveal(editor, path, noteBinding.getText, active);
 
   const transfer = useTransferRunner();
   const { mode, historyOpen } = current;
@@ -113,7 +117,9 @@ export function NotePage({ detachedPath }: { detachedPath?: string }) {
     closeMenu();
   };
 
-  const deferredText = useDeferredValue(text);
+  // Only an open outline follows the typing.
+  const liveText = useSyncExternalStore(outlineOpen ? noteBinding.subscribeText : noSubscription, outlineOpen ? noteBinding.getText : noText);
+  const deferredText = useDeferredValue(liveText);
   const entries = useMemo(() => (outlineOpen && deferredText !== null ? outlineEntries(deferredText.toString()) : []), [outlineOpen, deferredText]);
 
   const menuState = { mode, outlineOpen, historyOpen };

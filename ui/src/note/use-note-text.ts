@@ -1,9 +1,9 @@
 // The text a note page shows: the store's note of the unsplit body, or, for a detached page in a
 // split pane, its own copy loaded through the drafts store.
 import type { Text } from '@codemirror/state';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { drafts } from '../drafts';
-import { useApp } from '../shell/app-store';
+import { appStore, useApp } from '../shell/app-store';
 import { errorText } from '../shell/error-text';
 
 export interface NoteText {
@@ -15,10 +15,21 @@ export interface NoteText {
   loadError: string | null;
 }
 
-/** The unsplit body's note when `detachedPath` is undefined, else that note, loaded on its own. */
-export function useNoteText(detachedPath: string | undefined): NoteText {
+/**
+ * The unsplit body's note when `detachedPath` is undefined, else that note, loaded on its own.
+ * Echoes of the page's own editor (`isEcho`) do not change the text given, so typing does not
+ * render the page again: its editor shows them already.
+ */
+export function useNoteText(detachedPath: string | undefined, isEcho: (text: Text) => boolean): NoteText {
   const notePath = useApp((state) => state.notePath);
-  const noteDraft = useApp((state) => state.noteDraft);
+  const shown = useRef<Text | null>(null);
+  const noteDraft = useSyncExternalStore(appStore.subscribe, () => {
+    const draft = appStore.getState().noteDraft;
+    if (draft !== shown.current && !isEcho(draft)) {
+      shown.current = draft;
+    }
+    return shown.current ?? draft;
+  });
   const [own, setOwn] = useState<{ path: string; text: Text } | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const setText = useCallback(

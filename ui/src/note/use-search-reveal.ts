@@ -1,14 +1,12 @@
 // The note page's side of a search hit: while the page is active it takes a pending hit for its
 // note and puts the caret at the start of the hit's line on the next frame.
 import type { Text } from '@codemirror/state';
-import { type RefObject, useEffect, useRef } from 'react';
+import { type RefObject, useEffect } from 'react';
 import type { MarkdownEditorHandle } from '../editor';
 import { lineStartOffset, REVEAL_SEARCH_EVENT, takePendingReveal } from './search-reveal';
 
 /** Checks when the page becomes active and on every reveal event. */
-export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, path: string | null, text: Text | null, active: boolean): void {
-  const latestText = useRef(text);
-  latestText.current = text;
+export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, path: string | null, text: () => Text | null, active: boolean): void {
   useEffect(() => {
     if (!active || path === null) {
       return;
@@ -18,7 +16,7 @@ export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, 
       const reveal = takePendingReveal(path);
       if (reveal) {
         cancelAnimationFrame(frame);
-        frame = requestAnimationFrame(() => editor.current?.gotoOffset(lineStartOffset(latestText.current?.toString() ?? '', reveal.line)));
+        frame = requestAnimationFrame(() => editor.current?.gotoOffset(lineStartOffset(text()?.toString() ?? '', reveal.line)));
       }
     };
     check();
@@ -27,5 +25,5 @@ export function useSearchReveal(editor: RefObject<MarkdownEditorHandle | null>, 
       cancelAnimationFrame(frame);
       window.removeEventListener(REVEAL_SEARCH_EVENT, check);
     };
-  }, [editor, path, active]);
+  }, [editor, path, text, active]);
 }
