@@ -22,8 +22,13 @@ async function noteText(home: string): Promise<string> {
   return readFile(noteFile(home), 'utf8');
 }
 
+// The app makes its sample library on first start: once the note's row is listed, its file exists.
+function noteRow(session: Session): Promise<string> {
+  return waitFor(() => findElement(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
+}
+
 async function openNote(session: Session): Promise<void> {
-  const rowId = await waitFor(() => findElement(session, `.tw-sidebar [data-tree-path="${NOTE}"]`), 'the note row');
+  const rowId = await noteRow(session);
   await session.request('POST', `/element/${rowId}/click`, {});
   await waitFor(async () => (await editorText(session)) !== null, 'the note text');
 }
@@ -58,6 +63,7 @@ describe('drafts in the desktop app', () => {
     const home = scratch.home;
     session = await startSession(automationBinary, scratch.env);
     if (content !== null) {
+      await noteRow(session);
       await writeFile(noteFile(home), content);
     }
     await openNote(session);
