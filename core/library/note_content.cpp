@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+
 #include <optional>
 
 namespace twe::library {
@@ -70,7 +74,37 @@ base::Status replace_text(const fs::path& package, const std::optional<std::stri
   return atomic_write(note_markdown_path(package), content);
 }
 
+// The size and a 64-bit hash of the bytes: cheap enough to take of a large note
+// every few seconds, and a page that holds a stale one merely reads the text.
+std::string text_digest(std::string_view bytes) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(std::hash<std::string_view>{}(bytes)));
+  return std::to_string(bytes.size()) + '-' + hash;
+}
+
 } // namespace
+
+base::Json to_json(const NoteTextCheck& check) {
+  base::Json record = base::Json::object();
+  record["digest"] = check.digest;
+  record["text"] = check.text ? base::Json(*check.text) : base::Json(nullptr);
+  return record;
+}
+
+base::Result<NoteTextCheck> read_note_if_changed(std::string_view path, std::string_view known) {
+  auto package = TWE_TRY(open_package(path));
+  auto bytes = TWE_TRY(read_file_bytes(note_markdown_path(package)));
+  NoteTextCheck check{.digest = text_digest(bytes), .text = std::nullopt};
+  if (check.digest != known) {
+    // Refused as read_note refuses it, so the page never takes in text read_note would not give.
+    if (!base::is_valid_utf8(bytes)) {
+      return base::fail_os(EILSEQ);
+    }
+    check.text = std::move(bytes);
+  }
+  return check;
+}
 
 base::Result<std::string> read_note(std::string_view path) {
   auto package = TWE_TRY(open_package(path));

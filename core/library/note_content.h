@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/base/error.h"
+#include "core/base/json.h"
 #include "core/base/time_format.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,19 @@ inline constexpr std::chrono::seconds kVersionInterval{90};
 // The Markdown text of the note at the library-relative `path`, after the
 // package has been checked and repaired.
 base::Result<std::string> read_note(std::string_view path);
+
+// What a page watching a note for changes made elsewhere learns from the disk:
+// a digest of the file's bytes, and the text only when the digest differs from
+// the one the page already knows. A large unchanged note costs the page nothing.
+struct NoteTextCheck {
+  std::string digest;
+  std::optional<std::string> text;
+};
+
+base::Json to_json(const NoteTextCheck& check);
+
+// read_note for a page that knows the digest `known` (empty for none).
+base::Result<NoteTextCheck> read_note_if_changed(std::string_view path, std::string_view known);
 
 // Saves `content` over the text of the note, first keeping the replaced text in
 // its history. `now` decides the age of the newest version and the new

@@ -204,6 +204,7 @@ Result<Json> sync_configure(A args, C call) {
 using enum ArgType;
 
 constexpr ArgInfo kPath[] = {{"path", String}};
+constexpr ArgInfo kPathDigest[] = {{"path", String}, {"digest", String}};
 constexpr ArgInfo kWindowDrafts[] = {
     {"label", OptionalString}, {"record", String}, {"replace", Boolean}};
 constexpr ArgInfo kWriteNote[] = {
@@ -245,6 +246,13 @@ constexpr CommandInfo kCommands[] = {
     {.name = "read_note",
      .args = kPath,
      .run = [](A args, C) { return answer(library::read_note(args.string("path"))); }},
+    // The watch for changes made elsewhere: the text only when it is not the one the page knows.
+    {.name = "read_note_if_changed",
+     .args = kPathDigest,
+     .run =
+         [](A args, C) {
+           return answer(library::read_note_if_changed(args.string("path"), args.string("digest")));
+         }},
     {.name = "write_note",
      .args = kWriteNote,
      .run =

@@ -59,6 +59,27 @@ TEST_F(ContentCommands, ReadAndSaveANote) {
   EXPECT_EQ(error("read_note", {{"path", "Work/Missing"}}), "笔记不存在或已移到回收站");
 }
 
+TEST_F(ContentCommands, ReadIfChangedSendsTheTextOnlyWhenItsDigestIsNotTheKnownOne) {
+  const json first = answer("read_note_if_changed", {{"path", kNote}, {"digest", ""}});
+  EXPECT_EQ(first["text"], kFirstText);
+  const std::string digest = first["digest"];
+  EXPECT_EQ(answer("read_note_if_changed", {{"path", kNote}, {"digest", digest}}),
+            json({{"digest", digest}, {"text", nullptr}}));
+
+  // Changed elsewhere, even to a text of the same length: the new text comes with a new digest.
+  const std::string same_length = "# Plan\n\nfirst DRAFT\n";
+  write_file(markdown(package_), same_length);
+  const json changed = answer("read_note_if_changed", {{"path", kNote}, {"digest", digest}});
+  EXPECT_EQ(changed["text"], same_length);
+  EXPECT_NE(changed["digest"], digest);
+
+  write_file(markdown(package_), "# Plan\n\xff\n");
+  EXPECT_EQ(error("read_note_if_changed", {{"path", kNote}, {"digest", changed["digest"]}}),
+            error("read_note", {{"path", kNote}}));
+  EXPECT_EQ(error("read_note_if_changed", {{"path", "Work/Missing"}, {"digest", ""}}),
+            "笔记不存在或已移到回收站");
+}
+
 TEST_F(ContentCommands, AStaleSaveAnswersTheConflictAndChangesNothing) {
   write_file(markdown(package_), "# Plan\n\nchanged elsewhere\n");
   EXPECT_EQ(

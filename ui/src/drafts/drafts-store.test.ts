@@ -2,7 +2,7 @@ import { ChangeSet } from '@codemirror/state';
 import { describe, expect, it, vi } from 'vitest';
 import type { PathChange } from '../shell/commands';
 import { replayJournal } from './draft-journal';
-import { createDraftsStore, type DraftJournals, type DraftsStore, PERSIST_INTERVAL_MS } from './drafts-store';
+import { createDraftsStore, type DraftJournals, type DraftsStore, PERSIST_INTERVAL_MS, STORAGE_DOCUMENT_LIMIT } from './drafts-store';
 import { fakeDisk, memoryStorage, settle } from './test-fakes';
 
 const KEY = 'tarnwick-editor.drafts.main';
@@ -207,6 +207,23 @@ describe("the core's journal", () => {
     expect(doc(store, 'N/a')?.error).toBe(error);
   });
 
+  it('leaves a draft too large for local storage to the journal while the journal works, and stores it when the journal fails', async () => {
+    const large = '# a\n' + 'x'.repeat(STORAGE_DOCUMENT_LIMIT / 2);
+    const { store, storage, kept } = journalled({ 'N/a': large, 'N/b': '# b\ntwo' });
+    await store.open('N/a');
+    await store.open('N/b');
+    type(store, 'N/a', 0, 'x');
+    type(store, 'N/b', 0, 'y');
+    await store.persistNow();
+    const stored = () => (JSON.parse(storage.items.get(KEY) ?? '[]') as { path: string }[]).map((entry) => entry.path);
+    expect(stored()).toEqual(['N/b']);
+    expect(replayJournal(kept.journal).map((entry) => entry.path)).toEqual(['N/a', 'N/b']);
+    kept.fail = true;
+    type(store, 'N/a', 0, 'x');
+    await store.persistNow();
+    expect(stored()).toEqual(['N/a', 'N/b']);
+  });
+
   it('recovers at start-up a draft only the journal holds, and prefers the journal over local storage', async () => {
     const big = { path: 'N/a', base: '# a\none', draft: '# a\nlarge draft', saving: false };
     const older = { path: 'N/b', base: '# b\ntwo', draft: '# b\nolder', saving: false };
@@ -362,6 +379,21 @@ describe('checkExternal', () => {
     await check;
     expect(store.snapshot()).toBe(version);
     expect([...store.documents.values()]).toEqual(documents);
+  });
+
+  it('names the text it last saw on disk, so an unchanged note comes back as its digest alone', async () => {
+    const { disk, store } = setup();
+    await store.open('N/a');
+    store.stage('N/a', '# a\nmine');
+    const checks = vi.spyOn(disk.transport, 'readIfChanged');
+    const answers = async () => Promise.all(checks.mock.results.map((result) => result.value));
+    await store.checkExternal('N/a');
+    await store.checkExternal('N/a');
+    disk.files.set('N/a', '# a\nfrom elsewhere');
+    await store.checkExternal('N/a');
+    await store.checkExternal('N/a');
+    expect((await answers()).map((answer) => answer.text)).toEqual(['# a\none', null, '# a\nfrom elsewhere', null]);
+    expect(doc(store, 'N/a')).toMatchObject({ base: '# a\none', draft: '# a\nmine', external: '# a\nfrom elsewhere' });
   });
 
   it('skips a document that is saving', async () => {

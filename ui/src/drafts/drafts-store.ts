@@ -8,7 +8,7 @@
 // interval, the journal with only the changes typed since its last write.
 import type { ChangeSet, Text } from '@codemirror/state';
 import { t } from '../i18n';
-import type { PathChange } from '../shell/commands';
+import type { NoteTextCheck, PathChange } from '../shell/commands';
 import { errorText } from '../shell/error-text';
 import { lastSegment } from '../shell/page';
 import { coalescedWriter } from './coalesced-writer';
@@ -39,9 +39,11 @@ export interface DraftDocument {
   dismissedError?: string;
 }
 
-/** The two content commands of the core: read a note, write it if the file still holds `expectedContent`. */
+/** The content commands of the core: read a note, write it if the file still holds `expectedContent`. */
 export interface DraftTransport {
   read(path: string): Promise<string>;
+  /** Reads a note whose text with digest `digest` (or '' for none) the page already holds. */
+  readIfChanged(path: string, digest: string): Promise<NoteTextCheck>;
   write(path: string, content: string, expectedContent: string): Promise<void>;
 }
 
@@ -69,6 +71,12 @@ export const PERSIST_INTERVAL_MS = 100;
  * rewrite holds every unsaved note whole, so it waits longer than the journal's few bytes.
  */
 export const STORAGE_INTERVAL_MS = 2000;
+/**
+ * The longest document (base and draft together, in UTF-16 units) local storage is given while
+ * the core's journal keeps the drafts: writing a larger one stalls the page every few seconds and
+ * may not fit the quota at all, and the journal already holds it.
+ */
+export const STORAGE_DOCUMENT_LIMIT = 512 * 1024;
 
 /** What a drafts store is built on. */
 export interface DraftsStoreOptions {
@@ -267,9 +275,11 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
   }
 
   const journalWriter = coalescedWriter(writeJournal, PERSIST_INTERVAL_MS, timers);
+  const fitsStorage = (document: StoredDocument) => document.base.length + (document.currentText()?.length ?? document.draft.length) <= STORAGE_DOCUMENT_LIMIT;
   const storageWriter = coalescedWriter(
     () => {
-      writeStorage(pendingDocuments());
+      const pending = pendingDocuments();
+      writeStorage(journals !== null && journalFailure === null ? pending.filter(fitsStorage) : pending);
       reportMirrorFailure();
     },
     journals === null ? PERSIST_INTERVAL_MS : STORAGE_INTERVAL_MS,
@@ -373,6 +383,9 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     }
   }
 
+  // The text last seen on disk for a document and its digest: an unchanged large note is not sent again.
+  const lastSeen = new WeakMap<StoredDocument, NoteTextCheck & { text: string }>();
+
   async function checkExternal(path: string): Promise<void> {
     const document = documents.get(path);
     if (!document || document.saving) {
@@ -382,7 +395,10 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     const same = () => documents.get(path) === document && document.path === path;
     let disk: string;
     try {
-      disk = await transport.read(path);
+      const seen = lastSeen.get(document);
+      const check = await transport.readIfChanged(path, seen?.digest ?? '');
+      disk = check.text ?? seen!.text;
+      lastSeen.set(document, { digest: check.digest, text: disk });
     } catch (failure) {
       if (!same()) {
         return;

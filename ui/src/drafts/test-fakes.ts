@@ -33,6 +33,11 @@ export function fakeDisk(initial: Record<string, string>) {
       }
       return text;
     },
+    async readIfChanged(path, digest) {
+      const text = await transport.read(path);
+      // The text itself is a digest no two texts share.
+      return { digest: text, text: text === digest ? null : text };
+    },
     async write(path, content, expectedContent) {
       writes.push({ path, content, expectedContent });
       await (writeGate ?? Promise.resolve());

@@ -19,6 +19,7 @@ const journals: DraftJournals = {
 export const drafts: DraftsStore = createDraftsStore({
   transport: {
     read: (path) => call('read_note', { path }),
+    readIfChanged: (path, digest) => call('read_note_if_changed', { path, digest }),
     async write(path, content, expectedContent) {
       await call('write_note', { path, content, expectedContent });
     },

@@ -70,6 +70,12 @@ export interface SyncStatus {
   conflicts: string[];
 }
 
+/** A digest of a note's text on disk, and the text unless its digest was the one the page named. */
+export interface NoteTextCheck {
+  digest: string;
+  text: string | null;
+}
+
 export interface ClosePayload {
   quit: boolean;
   requestId: string;
@@ -87,6 +93,7 @@ export interface CommandMap {
   list_notebooks: { args: Record<string, never>; result: LibraryNotebook[] };
   library_revision: { args: Record<string, never>; result: string };
   read_note: { args: { path: string }; result: string };
+  read_note_if_changed: { args: { path: string; digest: string }; result: NoteTextCheck };
   write_note: { args: { path: string; content: string; expectedContent: string }; result: null };
   list_note_versions: { args: { path: string }; result: NoteVersionInfo[] };
   read_note_version: { args: { path: string; versionId: string }; result: string };
