@@ -31,6 +31,12 @@ export function report(name, ours, reference, goal, unit) {
   return ratio <= goal;
 }
 
+/** The ratio line of a measure that has no goal yet. */
+export function reportFigures(name, ours, reference, unit) {
+  console.log(`bench ${name}: ratio ${(ours / reference).toFixed(3)} (no goal)`);
+  console.log(`  ours ${ours.toFixed(1)} ${unit}, reference ${reference.toFixed(1)} ${unit}`);
+}
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
 
 /** Serves a directory on 127.0.0.1; resolves to { origin, close }. */

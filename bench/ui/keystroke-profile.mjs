@@ -3,7 +3,8 @@
 // Usage: node bench/ui/keystroke-profile.mjs [build] [bytes] [reference]
 // Environment: PROFILE_TRACE=1 adds the main thread's trace events (paint, compositing, events;
 // tracing slows the run), PROFILE_OUT=file keeps the CPU profile, PROFILE_NO_BUILD=1 uses the
-// benchmark pages as built (for example unminified, to read function names).
+// benchmark pages as built (for example unminified, to read function names), PROFILE_WAIT_MS=n waits
+// n ms (default 2000) between placing the caret and typing.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -47,7 +48,7 @@ try {
     view.focus();
     view.dispatch({ selection: { anchor: line.to }, effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
   });
-  await page.waitForTimeout(2000);
+  await page.waitForTimeout(Number(process.env.PROFILE_WAIT_MS ?? 2000));
   const requests = [];
   page.on('request', (request) => {
     if (request.url().includes('/invoke/')) requests.push(`${request.url().split('/invoke/')[1]} ${request.postData()?.length ?? 0} bytes`);

@@ -1,6 +1,6 @@
 // Alignment blocks: a `<div align="…">` line, the lines it aligns, and a `</div>` line; blocks nest.
 import type { EditorState, Text } from '@codemirror/state';
-import { indexedLineNumbers, lineIndexField } from './line-index';
+import { derivedFromIndex, indexedLineNumbers, lineIndexField } from './line-index';
 
 export type Alignment = 'left' | 'center' | 'right';
 
@@ -76,12 +76,14 @@ export function lineAlignment(blocks: readonly AlignmentBlock[], line: number): 
 export const alignmentBoundaryIndex = lineIndexField((text) => text.includes('div') && alignmentBoundary(text) !== null);
 
 /** The 1-based numbers of the boundary lines of a state. */
-export function boundaryLines(state: EditorState): number[] {
+export function boundaryLines(state: EditorState): readonly number[] {
   const index = state.field(alignmentBoundaryIndex, false);
   return index ? indexedLineNumbers(state.doc, index) : scanBoundaryLines(state.doc);
 }
 
+const pairedBlocks = derivedFromIndex(alignmentBoundaryIndex, pairAlignmentBlocks);
+
 /** The paired alignment blocks of a state. */
-export function alignmentBlocks(state: EditorState): AlignmentBlock[] {
-  return pairAlignmentBlocks(state.doc, boundaryLines(state));
+export function alignmentBlocks(state: EditorState): readonly AlignmentBlock[] {
+  return pairedBlocks(state) ?? pairAlignmentBlocks(state.doc, scanBoundaryLines(state.doc));
 }

@@ -1,7 +1,7 @@
 // Fenced code blocks found by a line scan: an opening fence of three or more backticks or tildes,
 // closed by a later line of at least as many of the same character; an unclosed block runs to the end.
 import type { EditorState, Text } from '@codemirror/state';
-import { indexedLineNumbers, lineIndexField } from './line-index';
+import { derivedFromIndex, lineIndexField } from './line-index';
 
 const OPEN = /^([ \t]*)(`{3,}|~{3,})[ \t]*([^\s`]*)(?:[ \t]+[^`]*)?$/;
 const CLOSE = /^[ \t]*(`{3,}|~{3,})[ \t]*$/;
@@ -49,20 +49,13 @@ export function pairCodeFences(doc: Text, fenceLines: readonly number[]): CodeFe
 /** The incremental index of candidate fence lines the editor installs. */
 export const codeFenceIndex = lineIndexField((text) => (text.includes('```') || text.includes('~~~')) && mayBeFence(text));
 
-const pairedByIndex = new WeakMap<readonly number[], CodeFenceBlock[]>();
+const pairedFences = derivedFromIndex(codeFenceIndex, pairCodeFences);
 
 /** The code blocks of a state, from its fence index when installed, else by a full scan. */
 export function codeFenceBlocks(state: EditorState): readonly CodeFenceBlock[] {
-  const index = state.field(codeFenceIndex, false);
-  if (index) {
-    // Several extensions ask for the same state's blocks on one update; the index array is new
-    // whenever the text changes, so it keys the pairing.
-    let blocks = pairedByIndex.get(index);
-    if (!blocks) {
-      blocks = pairCodeFences(state.doc, indexedLineNumbers(state.doc, index));
-      pairedByIndex.set(index, blocks);
-    }
-    return blocks;
+  const paired = pairedFences(state);
+  if (paired) {
+    return paired;
   }
   const lines: number[] = [];
   for (let number = 1; number <= state.doc.lines; number++) {

@@ -2,7 +2,7 @@
 // selection or viewport (kept in place while an input method composes), plus the block widgets
 // after code blocks, which need the whole note's fences.
 import { syntaxTree } from '@codemirror/language';
-import { type Extension, type Range, StateField } from '@codemirror/state';
+import { type Extension, type Range, StateField, type Transaction } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { alignmentBoundaryIndex } from './alignment-blocks';
 import { codeFenceBlocks, codeFenceIndex } from './code-fences';
@@ -15,11 +15,29 @@ import { sameTreeIn } from './tree-in-ranges';
 const EXIT = Decoration.widget({ widget: new CodeExitWidget(), side: 1, block: true });
 
 /** The "continue after the code block" strips; fences come from their incremental index. */
-const codeExits = StateField.define<DecorationSet>({
+export const codeExits = StateField.define<DecorationSet>({
   create: (state) => exitDecorations(state),
-  update: (value, tr) => (tr.docChanged ? exitDecorations(tr.state) : value),
+  update(value, tr) {
+    if (!tr.docChanged) {
+      return value;
+    }
+    // A strip depends on its block and on whether the line after the block is blank.
+    const sameBlocks = tr.startState.field(codeFenceIndex).shape === tr.state.field(codeFenceIndex).shape;
+    return sameBlocks && !touchesLineAfterBlock(tr) ? value.map(tr.changes) : exitDecorations(tr.state);
+  },
   provide: (field) => EditorView.decorations.from(field),
 });
+
+function touchesLineAfterBlock(tr: Transaction): boolean {
+  const blocks = codeFenceBlocks(tr.state);
+  const doc = tr.state.doc;
+  let touches = false;
+  tr.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => {
+    const [first, last] = [doc.lineAt(fromB).number, doc.lineAt(toB).number];
+    touches ||= blocks.some((block) => block.closeLine !== null && block.closeLine + 1 >= first && block.closeLine + 1 <= last);
+  });
+  return touches;
+}
 
 function exitDecorations(state: EditorView['state']): DecorationSet {
   try {

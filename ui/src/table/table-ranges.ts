@@ -26,7 +26,7 @@ function mayBeDelimiterRow(text: string): boolean {
 /** The index of possible delimiter rows, for the extension to install. */
 export const delimiterRowIndex = lineIndexField(mayBeDelimiterRow);
 
-function delimiterRows(state: EditorState): number[] {
+function delimiterRows(state: EditorState): readonly number[] {
   const index = state.field(delimiterRowIndex, false);
   if (index) {
     return indexedLineNumbers(state.doc, index);
