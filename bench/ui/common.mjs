@@ -37,6 +37,37 @@ export function reportFigures(name, ours, reference, unit) {
   console.log(`  ours ${ours.toFixed(1)} ${unit}, reference ${reference.toFixed(1)} ${unit}`);
 }
 
+/**
+ * Runs in the page (self-contained, so it can be sent as source): the caret at the end of a
+ * paragraph in the middle of the note, in view and focused; every typed character's time from its
+ * `beforeinput` to the task after the next frame is recorded in `window.keyLatencies`.
+ */
+export function placeCaret(selector) {
+  const content = document.querySelector(selector);
+  const view = content.cmTile.root.view;
+  const doc = view.state.doc;
+  let line = doc.lineAt(Math.floor(doc.length / 2));
+  while (!line.text.endsWith('。')) {
+    line = doc.line(line.number + 1);
+  }
+  view.focus();
+  view.dispatch({ selection: { anchor: line.to } });
+  view.dispatch({ effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
+  window.keyLatencies = [];
+  document.addEventListener(
+    'beforeinput',
+    () => {
+      const start = performance.now();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.keyLatencies.push(performance.now() - start);
+        channel.port2.postMessage(null);
+      });
+    },
+    true,
+  );
+}
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
 
 /** Serves a directory on 127.0.0.1; resolves to { origin, close }. */

@@ -11,7 +11,7 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { median, repoRoot, reportFigures, serveDirectory } from './common.mjs';
+import { median, placeCaret, repoRoot, reportFigures, serveDirectory } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const binary = path.join(build, 'tarnwick-editor-automation');
@@ -147,36 +147,11 @@ function webMainThreadNs(home) {
   return total;
 }
 
-// Runs in the page: the caret at the end of a paragraph in the middle of the note, in view and
-// focused; every typed character's time to the task after the next frame is recorded, and the
-// page's errors from then on.
-function placeCaret(selector) {
-  const content = document.querySelector(selector);
-  const view = content.cmTile.root.view;
-  const doc = view.state.doc;
-  let line = doc.lineAt(Math.floor(doc.length / 2));
-  while (!line.text.endsWith('。')) {
-    line = doc.line(line.number + 1);
-  }
-  view.focus();
-  view.dispatch({ selection: { anchor: line.to } });
-  view.dispatch({ effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
-  window.keyLatencies = [];
+// Runs in the page: the page's errors from now on are recorded in `window.pageErrors`.
+function recordErrors() {
   window.pageErrors = [];
   window.addEventListener('error', (event) => window.pageErrors.push(String(event.error ?? event.message)));
   window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(String(event.reason)));
-  document.addEventListener(
-    'beforeinput',
-    () => {
-      const start = performance.now();
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.keyLatencies.push(performance.now() - start);
-        channel.port2.postMessage(null);
-      });
-    },
-    true,
-  );
 }
 
 async function shows(session, selector) {
@@ -200,7 +175,7 @@ async function openReference(session, address) {
 }
 
 async function typeAndMeasure(session, home, selector) {
-  await session.execute(`(${placeCaret})(arguments[0]);`, [selector]);
+  await session.execute(`(${placeCaret})(arguments[0]); (${recordErrors})();`, [selector]);
   // Parsing and drawing after the first frame settle before typing starts.
   await sleep(2000);
   const before = webMainThreadNs(home);

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { invoke, launchChromium, median, repoRoot, report, serveDirectory, startServe } from './common.mjs';
+import { invoke, launchChromium, median, placeCaret, repoRoot, report, serveDirectory, startServe } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const SIZES = [
@@ -39,34 +39,6 @@ async function paintedAt(page) {
     timeout: 120_000,
   });
   return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))));
-}
-
-// The caret at the end of a paragraph in the middle of the note, in view and focused; every
-// typed character's time to the frame after it is recorded.
-function placeCaret(selector) {
-  const content = document.querySelector(selector);
-  const view = content.cmTile.root.view;
-  const doc = view.state.doc;
-  let line = doc.lineAt(Math.floor(doc.length / 2));
-  while (!line.text.endsWith('。')) {
-    line = doc.line(line.number + 1);
-  }
-  view.focus();
-  view.dispatch({ selection: { anchor: line.to } });
-  view.dispatch({ effects: view.constructor.scrollIntoView(line.to, { y: 'center' }) });
-  window.keyLatencies = [];
-  document.addEventListener(
-    'beforeinput',
-    () => {
-      const start = performance.now();
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.keyLatencies.push(performance.now() - start);
-        channel.port2.postMessage(null);
-      });
-    },
-    true,
-  );
 }
 
 async function measure(browser, address) {
