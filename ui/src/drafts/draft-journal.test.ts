@@ -24,19 +24,32 @@ describe('replaying a journal', () => {
   });
 });
 
+describe('the time a journal holds each draft from', () => {
+  const snapshot = line({ snapshot: [entry('N/a', 'ab'), entry('N/b', 'xy')], written: 10 });
+  it.each([
+    ['the snapshot stamps every document', [snapshot], { 'N/a': 10, 'N/b': 10 }],
+    ['an edit stamps its own document only', [snapshot, line({ path: 'N/a', changes: insert('ab', 2, 'c'), written: 20 })], { 'N/a': 20, 'N/b': 10 }],
+    ['an edit cut by a crash stamps nothing', [snapshot, line({ path: 'N/a', changes: insert('ab', 2, 'c'), written: 20 }).slice(0, 30)], { 'N/a': 10, 'N/b': 10 }],
+    ['an edit that does not fit stamps nothing', [snapshot, line({ path: 'N/a', changes: insert('abcdef', 6, '!'), written: 20 })], { 'N/a': 10, 'N/b': 10 }],
+    ['a journal from before the stamps has none', [line({ snapshot: [entry('N/a', 'ab'), entry('N/b', 'xy')] })], { 'N/a': undefined, 'N/b': undefined }],
+  ])('%s', (_case, lines, expected) => {
+    expect(Object.fromEntries(replayJournal(lines.join('\n')).map((document) => [document.path, document.written]))).toEqual(expected);
+  });
+});
+
 describe('the journal state', () => {
   it('asks for a snapshot first, then collects the edits of each document into one record', () => {
     const state = new JournalState();
     const documents = [entry('N/a', 'ab')];
-    expect(state.take(() => documents)).toEqual([{ record: line({ snapshot: documents }), replace: true }]);
+    expect(state.take(1, () => documents)).toEqual([{ record: line({ snapshot: documents, written: 1 }), replace: true }]);
     const first = ChangeSet.of({ from: 2, insert: 'c' }, 2);
     const second = ChangeSet.of({ from: 3, insert: 'd' }, 3);
     state.edited('N/a', first);
     state.edited('N/a', second);
-    const writes = state.take(() => documents);
+    const writes = state.take(2, () => documents);
     expect(writes).toHaveLength(1);
     expect(replayJournal([line({ snapshot: documents }), writes[0]!.record].join('\n'))[0]?.draft).toBe('abcd');
-    expect(state.take(() => documents)).toEqual([]);
+    expect(state.take(3, () => documents)).toEqual([]);
   });
 
   it.each([
@@ -44,9 +57,9 @@ describe('the journal state', () => {
     ['a failed write', (state: JournalState) => state.failed()],
   ])('starts over with a snapshot after %s, an empty journal when nothing is unsaved', (_case, interrupt) => {
     const state = new JournalState();
-    state.take(() => []);
+    state.take(1, () => []);
     state.edited('N/a', ChangeSet.of({ from: 0, insert: 'x' }, 0));
     interrupt(state);
-    expect(state.take(() => [])).toEqual([{ record: '', replace: true }]);
+    expect(state.take(2, () => [])).toEqual([{ record: '', replace: true }]);
   });
 });

@@ -1,11 +1,13 @@
 // The core's copy of a window's unsaved drafts, kept as a journal of lines: a snapshot of every
 // unsaved document, then the edits typed since, each as the changes of one document. Typing thus
 // costs the core a few bytes per write instead of the whole note, and the journal has no quota.
+// Every line carries the time it was written, as local storage's entries do: after a crash the
+// mirror written last holds the newer draft (the page may outlive the core, or the other way).
 import { ChangeSet, type Text } from '@codemirror/state';
 import { textOf } from './text-object';
 
-/** A persisted draft document, as local storage holds it too. */
-export type PersistedDraft = Record<string, unknown> & { path: string; base: string; draft: string };
+/** A persisted draft document, as local storage holds it too; `written` is when its mirror last wrote it (ms since the epoch). */
+export type PersistedDraft = Record<string, unknown> & { path: string; base: string; draft: string; written?: number };
 
 /** A document without unsaved edits: its text, so that typing into it needs no snapshot first. */
 export interface CleanDraft {
@@ -14,7 +16,7 @@ export interface CleanDraft {
 }
 
 /** One line of the journal. */
-export type JournalRecord = { snapshot: PersistedDraft[]; clean?: CleanDraft[] } | { path: string; changes: unknown };
+export type JournalRecord = ({ snapshot: PersistedDraft[]; clean?: CleanDraft[] } | { path: string; changes: unknown }) & { written: number };
 
 /** A line the core appends, or, with `replace`, the one line the journal becomes ("" empties it). */
 export interface JournalWrite {
@@ -34,9 +36,9 @@ function persistedDraft(value: unknown): PersistedDraft | null {
 
 /**
  * The documents with unsaved edits a journal leaves: the last snapshot (its unsaved and its clean
- * documents) with the later edits applied. A line that does not parse (the last one, cut by a
- * crash) is skipped; an edit that does not fit its document drops that document's later edits
- * rather than guess.
+ * documents) with the later edits applied, each stamped with the time of the last line that
+ * brought it up to date. A line that does not parse (the last one, cut by a crash) is skipped; an
+ * edit that does not fit its document drops that document's later edits rather than guess.
  */
 export function replayJournal(journal: string): PersistedDraft[] {
   let documents = new Map<string, { entry: PersistedDraft; text: Text | null; broken: boolean }>();
@@ -51,13 +53,14 @@ export function replayJournal(journal: string): PersistedDraft[] {
       continue;
     }
     const fields = record as Record<string, unknown>;
+    const written = typeof fields.written === 'number' ? { written: fields.written } : {};
     if (Array.isArray(fields.snapshot)) {
       documents = new Map();
       const clean = Array.isArray(fields.clean) ? fields.clean : [];
       const entries = [...clean.map((value: unknown) => persistedDraft({ ...(value as object), draft: (value as CleanDraft | null)?.base, saving: false })), ...fields.snapshot.map(persistedDraft)];
       for (const entry of entries) {
         if (entry) {
-          documents.set(entry.path, { entry: { ...entry }, text: null, broken: false });
+          documents.set(entry.path, { entry: { ...entry, ...written }, text: null, broken: false });
         }
       }
       continue;
@@ -69,6 +72,7 @@ export function replayJournal(journal: string): PersistedDraft[] {
     try {
       const text = document.text ?? textOf(document.entry.draft);
       document.text = ChangeSet.fromJSON(fields.changes).apply(text);
+      Object.assign(document.entry, written);
     } catch {
       document.broken = true;
     }
@@ -109,8 +113,11 @@ export class JournalState {
     this.edits.clear();
   }
 
-  /** The writes that bring the journal up to date with `unsaved`, the documents to keep, and `clean`, the open ones without edits. */
-  take(unsaved: () => PersistedDraft[], clean: () => CleanDraft[] = () => []): JournalWrite[] {
+  /**
+   * The writes that bring the journal up to date with `unsaved`, the documents to keep, and
+   * `clean`, the open ones without edits, stamped `written`.
+   */
+  take(written: number, unsaved: () => PersistedDraft[], clean: () => CleanDraft[] = () => []): JournalWrite[] {
     if (this.snapshotDue) {
       this.snapshotDue = false;
       this.edits.clear();
@@ -118,9 +125,10 @@ export class JournalState {
       const texts = clean();
       this.clean = new Map(texts.map((document) => [document.path, document.base]));
       const empty = documents.length === 0 && texts.length === 0;
-      return [{ record: empty ? '' : JSON.stringify(texts.length === 0 ? { snapshot: documents } : { snapshot: documents, clean: texts }), replace: true }];
+      const record: JournalRecord = texts.length === 0 ? { snapshot: documents, written } : { snapshot: documents, clean: texts, written };
+      return [{ record: empty ? '' : JSON.stringify(record), replace: true }];
     }
-    const writes = [...this.edits].map(([path, changes]) => ({ record: JSON.stringify({ path, changes: changes.toJSON() }), replace: false }));
+    const writes = [...this.edits].map(([path, changes]) => ({ record: JSON.stringify({ path, changes: changes.toJSON(), written } satisfies JournalRecord), replace: false }));
     this.edits.clear();
     return writes;
   }

@@ -63,8 +63,10 @@ describe('persisting and notifying', () => {
     store.stage('N/b', '# b\nchanged');
     expect(store.snapshot()).toBe(before + 1);
     expect(listener).toHaveBeenCalledTimes(3);
+    const now = vi.spyOn(Date, 'now').mockReturnValue(1234);
     await store.persistNow();
-    expect(storage.items.get(KEY)).toBe('[{"path":"N/b","base":"# b\\ntwo","draft":"# b\\nchanged","saving":false}]');
+    now.mockRestore();
+    expect(storage.items.get(KEY)).toBe('[{"path":"N/b","base":"# b\\ntwo","draft":"# b\\nchanged","saving":false,"written":1234}]');
     await store.save('N/b');
     await store.persistNow();
     expect(storage.items.has(KEY)).toBe(false);
@@ -224,13 +226,22 @@ describe("the core's journal", () => {
     expect(stored()).toEqual(['N/a', 'N/b']);
   });
 
-  it('recovers at start-up a draft only the journal holds, and prefers the journal over local storage', async () => {
+  it.each([
+    ['the journal written later', { storage: 10, journal: 20 }, '# b\nnewer'],
+    ['local storage written later (the page outlived the core)', { storage: 30, journal: 20 }, '# b\nin storage'],
+    ['the same time', { storage: 20, journal: 20 }, '# b\nnewer'],
+    ['mirrors that do not say when', { storage: undefined, journal: undefined }, '# b\nnewer'],
+  ])('recovers at start-up a draft only the journal holds, and where both hold one, the one of %s', async (_case, written, expected) => {
     const big = { path: 'N/a', base: '# a\none', draft: '# a\nlarge draft', saving: false };
-    const older = { path: 'N/b', base: '# b\ntwo', draft: '# b\nolder', saving: false };
-    const journal = JSON.stringify({ snapshot: [big, { ...older, draft: '# b\nnew' }] }) + '\n' + JSON.stringify({ path: 'N/b', changes: [7, [0, 'er']] }) + '\n{"cut';
-    const { store } = journalled(undefined, { stored: JSON.stringify([older]), journal });
+    const stored = { path: 'N/b', base: '# b\ntwo', draft: '# b\nin storage', saving: false, written: written.storage };
+    const journal = [
+      JSON.stringify({ snapshot: [big, { ...stored, draft: '# b\nnew' }], written: 5 }),
+      JSON.stringify({ path: 'N/b', changes: [7, [0, 'er']], written: written.journal }),
+      '{"cut',
+    ].join('\n');
+    const { store } = journalled(undefined, { stored: JSON.stringify([stored]), journal });
     expect(await store.open('N/a')).toBe('# a\nlarge draft');
-    expect(await store.open('N/b')).toBe('# b\nnewer');
+    expect(await store.open('N/b')).toBe(expected);
     expect(doc(store, 'N/a')?.error).toBe('发现上次未保存的草稿');
   });
 });

@@ -201,6 +201,20 @@ function cleared(document: DraftDocument, ...fields: ('error' | 'external' | 'di
   }
 }
 
+/** When local storage's entry for `path` was written, if it says. */
+function writtenAt(entries: readonly unknown[], path: string): number | undefined {
+  const entry = entries.find((candidate) => typeof candidate === 'object' && candidate !== null && (candidate as PersistedDraft).path === path) as PersistedDraft | undefined;
+  return typeof entry?.written === 'number' ? entry.written : undefined;
+}
+
+/**
+ * Whether local storage's copy of a draft was written after the journal's. Without both times the
+ * journal wins: it is the mirror that holds every size.
+ */
+export function newerInStorage(stored: number | undefined, journalled: number | undefined): boolean {
+  return stored !== undefined && journalled !== undefined && stored > journalled;
+}
+
 /** Creates the drafts store of one window and recovers the drafts it left unsaved last time. */
 export function createDraftsStore({ transport, storage, journals = null, label, timers }: DraftsStoreOptions): DraftsStore {
   const key = draftsKey(label);
@@ -222,7 +236,8 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
       if (pending.length === 0) {
         storage.removeItem(key);
       } else {
-        storage.setItem(key, JSON.stringify(pending.map(persisted)));
+        const written = Date.now();
+        storage.setItem(key, JSON.stringify(pending.map((document) => ({ ...persisted(document), written }))));
       }
       storageFailure = null;
     } catch (failure) {
@@ -238,7 +253,7 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     await recovered;
     try {
       const clean = () => [...documents.values()].filter((document) => !unsaved(document)).map(({ path, base }) => ({ path, base }));
-      for (const write of journal.take(() => pendingDocuments().map(persisted), clean)) {
+      for (const write of journal.take(Date.now(), () => pendingDocuments().map(persisted), clean)) {
         await journals.write(write);
       }
       journalFailure = null;
@@ -652,18 +667,20 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
     snapshot: () => version,
   };
 
+  let storedEntries: unknown[] = [];
   try {
     const stored = storage?.getItem(key);
     const entries: unknown = stored ? JSON.parse(stored) : null;
     if (Array.isArray(entries)) {
+      storedEntries = entries;
       recover(entries);
     }
   } catch {
     // An unreadable cache holds nothing to recover.
   }
-  // The journal holds what local storage could not (a large note) and is at least as new: its
-  // drafts replace the ones just recovered, unless this window has moved on from them already.
-  const fromStorage = new Map([...documents].map(([path, document]) => [path, document.draft]));
+  // The journal holds what local storage could not (a large note); where both hold a draft, the
+  // one written later replaces the one just recovered, unless this window has moved on from it.
+  const fromStorage = new Map([...documents].map(([path, document]) => [path, { draft: document.draft, written: writtenAt(storedEntries, path) }]));
   const recovered: Promise<void> =
     journals === null
       ? Promise.resolve()
@@ -672,7 +689,8 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
             const entries = replayJournal(found.find((window) => window.label === label)?.journal ?? '');
             for (const entry of entries) {
               const document = documents.get(entry.path);
-              if (document && fromStorage.get(entry.path) === document.draft && entry.draft !== document.draft && !document.saving) {
+              const stored = fromStorage.get(entry.path);
+              if (document && stored?.draft === document.draft && entry.draft !== document.draft && !document.saving && !newerInStorage(stored.written, entry.written)) {
                 documents.delete(entry.path);
               }
             }

@@ -1,21 +1,31 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createDraftsStore } from './drafts-store';
+import { createDraftsStore, type DraftJournals } from './drafts-store';
 import { createRecovery } from './recovery';
 import { fakeDisk, memoryStorage } from './test-fakes';
 
 const PREFIX = 'tarnwick-editor.drafts.';
 
-function setup(files: Record<string, string>, stored: Record<string, string> = {}, openLabels: string[] = []) {
+function setup(files: Record<string, string>, stored: Record<string, string> = {}, openLabels: string[] = [], journalled: Record<string, string> | null = null) {
   const disk = fakeDisk(files);
   const storage = memoryStorage(stored);
+  const kept = new Map(Object.entries(journalled ?? {}));
+  const journals: DraftJournals | null =
+    journalled === null
+      ? null
+      : {
+          read: async () => [...kept].map(([label, journal]) => ({ label, journal })),
+          async write(write, label = 'main') {
+            kept.set(label, write.replace ? write.record : (kept.get(label) ?? '') + '\n' + write.record);
+          },
+        };
   const drafts = createDraftsStore({ transport: disk.transport, storage, label: 'main' });
   const copyNote = vi.fn(async (path: string, title: string, content: string) => {
     const copy = path.slice(0, path.lastIndexOf('/') + 1) + title;
     disk.files.set(copy, content);
     return copy;
   });
-  const recovery = createRecovery({ drafts, storage, label: 'main', copyNote, windowLabels: async () => openLabels });
-  return { disk, storage, drafts, copyNote, recovery };
+  const recovery = createRecovery({ drafts, storage, journals, label: 'main', copyNote, windowLabels: async () => openLabels });
+  return { disk, storage, kept, drafts, copyNote, recovery };
 }
 
 describe('saving a conflicting draft as a copy', () => {
@@ -106,5 +116,27 @@ describe('orphan drafts', () => {
     const [orphan] = await recovery.listOrphans();
     await recovery.recoverOrphan(orphan!);
     expect(storage.items.has(key)).toBe(false);
+  });
+
+  it.each([
+    ['the journal written later', 20, 'journalled'],
+    ['local storage written later', 30, 'stored'],
+  ])('offers a draft both mirrors of a closed window hold once, as %s holds it, and recovering it clears both', async (_case, storedAt, expected) => {
+    const key = PREFIX + 'content-1';
+    const { storage, kept, recovery } = setup(
+      { 'N/x': 'base' },
+      { [key]: JSON.stringify([{ ...entry('N/x', 'stored'), written: storedAt }]) },
+      [],
+      { 'content-1': JSON.stringify({ snapshot: [{ ...entry('N/x', 'journalled'), written: 25 }, entry('N/y', 'Y')], written: 25 }) },
+    );
+    const orphans = await recovery.listOrphans();
+    expect(orphans.map((orphan) => [orphan.path, orphan.draft])).toEqual([
+      ['N/x', expected],
+      ['N/y', 'Y'],
+    ]);
+    await recovery.recoverOrphan(orphans[0]!);
+    expect(storage.items.has(key)).toBe(false);
+    expect((await recovery.listOrphans()).map((orphan) => orphan.path)).toEqual(['N/y']);
+    expect(kept.get('content-1')).not.toContain('N/x');
   });
 });

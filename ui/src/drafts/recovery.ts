@@ -3,7 +3,7 @@
 import { t } from '../i18n';
 import { lastSegment } from '../shell/page';
 import { replayJournal } from './draft-journal';
-import { DRAFTS_KEY_PREFIX, type DraftJournals, draftsKey, type DraftsStore } from './drafts-store';
+import { DRAFTS_KEY_PREFIX, type DraftJournals, draftsKey, type DraftsStore, newerInStorage } from './drafts-store';
 
 /** A draft persisted by a window that is no longer open. */
 export interface OrphanDraft {
@@ -11,6 +11,8 @@ export interface OrphanDraft {
   draft: string;
   /** The local-storage key it was found under. */
   storageKey: string;
+  /** When its mirror wrote it, if it says. */
+  written?: number;
 }
 
 /** Local storage as recovery reads it: keys are enumerated. Any call may throw. */
@@ -67,18 +69,19 @@ export function createRecovery({ drafts, storage, journals = null, label, copyNo
       .flatMap((window) =>
         replayJournal(window.journal)
           .filter((entry) => entry.draft !== entry.base)
-          .map((entry) => ({ path: entry.path, draft: entry.draft, storageKey: draftsKey(window.label) })),
+          .map((entry) => ({ path: entry.path, draft: entry.draft, storageKey: draftsKey(window.label), ...(entry.written === undefined ? {} : { written: entry.written }) })),
       );
   }
 
-  // The journal of a window that is gone keeps every draft but the recovered one.
+  // The journal of a window that is gone keeps every draft but the recovered note's (an older
+  // draft of it, when local storage held the newer one, goes too).
   async function dropFromJournal(orphan: OrphanDraft): Promise<void> {
     const found = journals === null ? [] : await journals.read();
     const window = found.find((candidate) => draftsKey(candidate.label) === orphan.storageKey);
     if (journals === null || !window) {
       return;
     }
-    const rest = replayJournal(window.journal).filter((entry) => !(entry.path === orphan.path && entry.draft === orphan.draft));
+    const rest = replayJournal(window.journal).filter((entry) => entry.path !== orphan.path);
     await journals.write({ record: rest.length === 0 ? '' : JSON.stringify({ snapshot: rest }), replace: true }, labelOf(orphan.storageKey));
   }
 
@@ -113,16 +116,19 @@ export function createRecovery({ drafts, storage, journals = null, label, copyNo
       }
       const stored = keys.flatMap((storageKey) =>
         (parsedArray(storage?.getItem(storageKey) ?? null) ?? []).flatMap((entry): OrphanDraft[] => {
-          const { path, base, draft } = entryFields(entry);
+          const { path, base, draft, written } = entryFields(entry);
           return typeof path === 'string' && typeof draft === 'string' && draft !== base
-            ? [{ path, draft, storageKey }]
+            ? [{ path, draft, storageKey, ...(typeof written === 'number' ? { written } : {}) }]
             : [];
         }),
       );
-      // A draft both mirrors kept is offered once; the journal's is the newer when they differ.
+      // A draft both mirrors kept is offered once, as the mirror written last holds it.
       const journalled = await journalOrphans(open);
-      const seen = new Set(journalled.map((orphan) => orphan.storageKey + '\n' + orphan.path));
-      return [...stored.filter((orphan) => !seen.has(orphan.storageKey + '\n' + orphan.path)), ...journalled];
+      const place = (orphan: OrphanDraft) => orphan.storageKey + '\n' + orphan.path;
+      const inStorage = new Map(stored.map((orphan) => [place(orphan), orphan]));
+      const fromJournal = journalled.filter((orphan) => !newerInStorage(inStorage.get(place(orphan))?.written, orphan.written));
+      const seen = new Set(fromJournal.map(place));
+      return [...stored.filter((orphan) => !seen.has(place(orphan))), ...fromJournal];
     },
 
     async recoverOrphan(orphan) {
@@ -130,7 +136,7 @@ export function createRecovery({ drafts, storage, journals = null, label, copyNo
       await drafts.open(copy);
       const entries = parsedArray(storage?.getItem(orphan.storageKey) ?? null);
       if (storage !== null && entries !== null) {
-        // A key holds one entry per path; the journal's newer draft of it replaces it too.
+        // A key holds one entry per path; the recovered draft stands for both mirrors' copies.
         const rest = entries.filter((entry) => entryFields(entry).path !== orphan.path);
         if (rest.length === 0) {
           storage.removeItem(orphan.storageKey);
