@@ -75,13 +75,8 @@ base::Result<base::Json> Lifecycle::finish_close(const std::string& label, bool 
                                                  const std::string& request_id, bool success) {
   std::unique_lock lock(mutex_);
   if (success && quit) {
-    if (quit_request_ && quit_request_->id == request_id && quit_request_->waiting.erase(label) &&
-        quit_request_->waiting.empty()) {
-      exit_allowed_ = true;
-      lock.unlock();
-      if (!start_closing_sync())
-        platform_.request_exit(0);
-    }
+    if (quit_request_ && quit_request_->id == request_id)
+      stop_waiting_for(label, lock);
     return base::Json(nullptr);
   }
   if (success) {
@@ -98,6 +93,22 @@ base::Result<base::Json> Lifecycle::finish_close(const std::string& label, bool 
   lock.unlock();
   broadcast_cancelled();
   return base::Json(nullptr);
+}
+
+void Lifecycle::window_closed(const std::string& label) {
+  std::unique_lock lock(mutex_);
+  close_requests_.erase(label);
+  if (quit_request_)
+    stop_waiting_for(label, lock);
+}
+
+void Lifecycle::stop_waiting_for(const std::string& label, std::unique_lock<std::mutex>& lock) {
+  if (!quit_request_->waiting.erase(label) || !quit_request_->waiting.empty())
+    return;
+  exit_allowed_ = true;
+  lock.unlock();
+  if (!start_closing_sync())
+    platform_.request_exit(0);
 }
 
 void Lifecycle::toggle_main_window() {

@@ -29,6 +29,10 @@ public:
   void toggle_main_window();
   // A sync has ended: an exit that waited for it goes on.
   void sync_finished();
+  // Window `label` went away without answering (its browser tab was closed or
+  // killed): there is nothing left there to save, so it no longer holds up a
+  // close or a quit.
+  void window_closed(const std::string& label);
 
 private:
   struct QuitRequest {
@@ -36,6 +40,9 @@ private:
     std::set<std::string> waiting;
   };
   void broadcast_cancelled();
+  // The quit no longer waits for `label`; after the last window the exit goes
+  // ahead, with `lock` released.
+  void stop_waiting_for(const std::string& label, std::unique_lock<std::mutex>& lock);
   // With automatic sync on, syncs once more after the pages saved for a quit
   // and exits when it ends; false when there is nothing to sync.
   bool start_closing_sync();

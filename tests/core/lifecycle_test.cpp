@@ -110,6 +110,45 @@ TEST_F(LifecycleTest, AQuitAsksEveryWindowWithOneIdAndExitsAfterTheLastSuccess) 
   EXPECT_TRUE(lifecycle.exit_requested());
 }
 
+TEST_F(LifecycleTest, AWindowThatGoesAwayNoLongerHoldsUpTheQuit) {
+  platform.labels = {"main", "content-1"};
+  lifecycle.window_closed("content-1"); // before any quit: nothing to do
+  EXPECT_TRUE(platform.exit_requests.empty());
+
+  lifecycle.request_quit();
+  const Request request = parse(asked("main")[0]);
+  std::erase(platform.labels, "content-1");
+  lifecycle.window_closed("content-1");
+  // The page still there is waited for.
+  EXPECT_TRUE(platform.exit_requests.empty());
+  answer("main", request, true);
+  EXPECT_EQ(platform.exit_requests, std::vector<int>{0});
+  EXPECT_TRUE(lifecycle.exit_requested());
+}
+
+TEST_F(LifecycleTest, TheQuitEndsWhenTheLastUnansweredWindowGoesAway) {
+  platform.labels = {"main", "content-1"};
+  EXPECT_FALSE(lifecycle.exit_requested());
+  answer("main", parse(asked("main")[0]), true);
+  lifecycle.window_closed("main"); // answered already: counts once
+  EXPECT_TRUE(platform.exit_requests.empty());
+
+  platform.labels = {"main"};
+  lifecycle.window_closed("content-1");
+  EXPECT_EQ(platform.exit_requests, std::vector<int>{0});
+  EXPECT_TRUE(lifecycle.exit_requested());
+}
+
+TEST_F(LifecycleTest, AWindowThatWentAwayDuringItsCloseIsAskedAgainWhenItComesBack) {
+  platform.labels = {"main", "content-1"};
+  lifecycle.close_requested("content-1");
+  lifecycle.window_closed("content-1");
+  lifecycle.close_requested("content-1");
+  ASSERT_EQ(asked("content-1").size(), 2u);
+  EXPECT_NE(parse(asked("content-1")[1]).id, parse(asked("content-1")[0]).id);
+  EXPECT_TRUE(platform.exit_requests.empty());
+}
+
 TEST_F(LifecycleTest, OneFailureCancelsTheQuitAndALaterQuitHasANewId) {
   platform.labels = {"main", "content-1"};
   lifecycle.request_quit();

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace twe::shell::browser {
 // named by the window label the page gave when it connected.
 class EventStreams {
 public:
+  // `closed` learns of each window whose last stream has ended: its page is
+  // gone.
+  explicit EventStreams(std::function<void(const std::string& label)> closed)
+      : closed_(std::move(closed)) {}
   // Takes over `message` as the event stream of window `label`.
   void open(SoupServerMessage* message, const std::string& label);
   std::vector<std::string> labels() const;
@@ -23,7 +28,14 @@ public:
 private:
   static void on_finished(SoupServerMessage* message, gpointer self);
 
-  std::multimap<std::string, SoupServerMessage*> streams_;
+  struct Stream {
+    SoupServerMessage* message;
+    // Notices the browser closing the connection while nothing is written.
+    GSource* hang_up;
+  };
+
+  std::function<void(const std::string& label)> closed_;
+  std::multimap<std::string, Stream> streams_;
 };
 
 } // namespace twe::shell::browser

@@ -41,9 +41,12 @@ int main(int argc, char** argv) {
   using namespace twe::shell;
   g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   int exit_code = 0;
-  browser::EventStreams streams;
   browser::HttpServer* server_pointer = nullptr;
   Lifecycle* lifecycle_pointer = nullptr;
+  // A page whose stream has ended cannot answer a save-before-close: the
+  // browser closed its tab or went away altogether.
+  browser::EventStreams streams(
+      [&](const std::string& label) { lifecycle_pointer->window_closed(label); });
   // An exit request passes when no page is connected or every page has saved;
   // the process then ends once the last command answer has gone out.
   auto exit_request = [&](int code) {
