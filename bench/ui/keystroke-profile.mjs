@@ -4,7 +4,8 @@
 // Environment: PROFILE_TRACE=1 adds the main thread's trace events (paint, compositing, events;
 // tracing slows the run), PROFILE_OUT=file keeps the CPU profile, PROFILE_NO_BUILD=1 uses the
 // benchmark pages as built (for example unminified, to read function names), PROFILE_WAIT_MS=n waits
-// n ms (default 2000) between placing the caret and typing.
+// n ms (default 2000) between placing the caret and typing, PROFILE_KEY_MS=n types a key every n ms
+// (default 80).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -68,7 +69,7 @@ try {
   await session.send('Profiler.start');
   for (const char of TYPED) {
     await page.keyboard.press(char === ' ' ? 'Space' : char);
-    await page.waitForTimeout(80);
+    await page.waitForTimeout(Number(process.env.PROFILE_KEY_MS ?? 80));
   }
   const { profile } = await session.send('Profiler.stop');
   if (tracing) {
