@@ -19,7 +19,7 @@ export interface TableRange {
 }
 
 /** A line the grammar may read as a delimiter row (it checks the rest). */
-function mayBeDelimiterRow(text: string): boolean {
+export function mayBeDelimiterRow(text: string): boolean {
   return text.includes('|') && text.includes('-') && /^[\s|:-]+$/.test(text);
 }
 
