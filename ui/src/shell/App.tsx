@@ -1,7 +1,9 @@
 import { useEffect } from 'react';
+import { drafts } from '../drafts';
 import { language, useLanguage } from '../i18n';
 import { appStore, client } from './app-store';
-import { bootstrapPage } from './page';
+import { bootstrapPage, isNotePage } from './page';
+import { loadNotePage } from './PageRouter';
 import { Shell } from './Shell';
 
 /**
@@ -16,11 +18,17 @@ export function App() {
   }, []);
   useEffect(() => {
     let live = true;
+    const page = bootstrapPage(window.location.search);
+    if (page !== null && isNotePage(page)) {
+      // A window opened for a note fetches the note page's code and reads the note while the
+      // library loads; a failed read is met again, and shown, when the page opens.
+      void loadNotePage();
+      drafts.open(page.note).catch(() => undefined);
+    }
     void appStore
       .getState()
       .bootstrap()
       .then(() => {
-        const page = bootstrapPage(window.location.search);
         if (live && page !== null) {
           void appStore.getState().select(page);
         }

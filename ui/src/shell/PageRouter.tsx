@@ -3,8 +3,10 @@ import { SettingsPage } from '../settings';
 import { NoteListPage, TrashPage } from '../views';
 import { type Page, isNotebookPage, isNotePage } from './page';
 
-// The editor and everything behind it load when the first note opens, not with the window.
-const NotePage = lazy(() => import('../note').then((module) => ({ default: module.NotePage })));
+/** The note page's code: the editor and everything behind it load when the first note opens, not with the window. */
+export const loadNotePage = () => import('../note');
+
+const NotePage = lazy(() => loadNotePage().then((module) => ({ default: module.NotePage })));
 
 /**
  * The page body for a page. The unsplit body's note page works on the store's current note;
