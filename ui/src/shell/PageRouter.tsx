@@ -3,10 +3,27 @@ import { SettingsPage } from '../settings';
 import { NoteListPage, TrashPage } from '../views';
 import { type Page, isNotebookPage, isNotePage } from './page';
 
-/** The note page's code: the editor and everything behind it load when the first note opens, not with the window. */
-export const loadNotePage = () => import('../note');
+type NotePageModule = typeof import('../note');
+type NotePageExport = { default: NotePageModule['NotePage'] };
 
-const NotePage = lazy(() => loadNotePage().then((module) => ({ default: module.NotePage })));
+let notePageModule: NotePageModule | null = null;
+
+/** The note page's code: the editor and everything behind it load when the first note opens, not with the window. */
+export function loadNotePage(): Promise<NotePageModule> {
+  return import('../note').then((module) => (notePageModule = module));
+}
+
+// Code loaded ahead (a window opened for a note) is handed over at once: React takes a thenable
+// that answers synchronously without suspending, so the page is not held back for the fallback's
+// reveal throttle (300 ms).
+const NotePage = lazy(() => {
+  const loaded = notePageModule;
+  if (loaded) {
+    const ready = { then: (resolve: (value: NotePageExport) => void) => resolve({ default: loaded.NotePage }) };
+    return ready as unknown as Promise<NotePageExport>;
+  }
+  return loadNotePage().then((module) => ({ default: module.NotePage }));
+});
 
 /**
  * The page body for a page. The unsplit body's note page works on the store's current note;
