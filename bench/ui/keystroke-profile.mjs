@@ -2,10 +2,10 @@
 // size): the functions with the most self time per keystroke, to see what a key costs.
 // Usage: node bench/ui/keystroke-profile.mjs [build] [bytes] [reference]
 // Environment: PROFILE_TRACE=1 adds the main thread's trace events (paint, compositing, events;
-// tracing slows the run), PROFILE_OUT=file keeps the CPU profile, PROFILE_NO_BUILD=1 uses the
-// benchmark pages as built (for example unminified, to read function names), PROFILE_WAIT_MS=n waits
-// n ms (default 2000) between placing the caret and typing, PROFILE_KEY_MS=n types a key every n ms
-// (default 80).
+// tracing slows the run), PROFILE_TRACE_OUT=file keeps those events, PROFILE_OUT=file keeps the CPU
+// profile, PROFILE_NO_BUILD=1 uses the benchmark pages as built (for example unminified, to read
+// function names), PROFILE_WAIT_MS=n waits n ms (default 2000) between placing the caret and
+// typing, PROFILE_KEY_MS=n types a key every n ms (default 80).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -93,6 +93,7 @@ try {
   if (tracing) console.log('main thread events (inclusive, ms per key):');
   for (const [name, ms] of [...byName].sort((a, b) => b[1] - a[1]).slice(0, 25)) console.log(`${(ms / TYPED.length).toFixed(2).padStart(7)} ms  ${name}`);
   if (process.env.PROFILE_OUT) writeFileSync(process.env.PROFILE_OUT, JSON.stringify(profile));
+  if (process.env.PROFILE_TRACE_OUT) writeFileSync(process.env.PROFILE_TRACE_OUT, JSON.stringify(events.filter((event) => `${event.pid}:${event.tid}` === main)));
   const after = await metrics();
   for (const name of ['TaskDuration', 'ScriptDuration', 'LayoutDuration', 'RecalcStyleDuration', 'LayoutCount', 'RecalcStyleCount', 'Nodes', 'JSEventListeners']) {
     const delta = after[name] - before[name];
