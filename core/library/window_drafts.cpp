@@ -98,9 +98,22 @@ base::Status write_window_drafts(std::string_view label, std::string_view record
   return append_line(file, record);
 }
 
-base::Result<std::vector<WindowDrafts>> read_window_drafts() {
+base::Result<std::vector<WindowDrafts>> read_window_drafts(std::optional<std::string_view> only) {
   const auto dir = TWE_TRY(drafts_dir());
   std::vector<WindowDrafts> found;
+  // A window starting reads its own journal alone: the others may hold whole notes.
+  if (only) {
+    if (!valid_window_label(*only)) {
+      return base::fail("无效窗口标签");
+    }
+    auto journal = read_file_bytes(dir / (std::string(*only) + std::string(kSuffix)));
+    if (journal) {
+      found.push_back({std::string(*only), std::move(*journal)});
+    } else if (journal.error().os_code() != ENOENT) {
+      return std::unexpected(journal.error());
+    }
+    return found;
+  }
   std::error_code error;
   fs::directory_iterator entries(dir, error);
   if (error == std::errc::no_such_file_or_directory) {

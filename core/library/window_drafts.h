@@ -2,6 +2,7 @@
 
 #include "core/base/error.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ bool valid_window_label(std::string_view label);
 // record (atomically); an empty record with `replace` removes the journal.
 base::Status write_window_drafts(std::string_view label, std::string_view record, bool replace);
 
-// Every window's journal, in label order. A missing directory holds none.
-base::Result<std::vector<WindowDrafts>> read_window_drafts();
+// Every window's journal, in label order, or only window `only`'s (none when
+// it has none). A missing directory holds none.
+base::Result<std::vector<WindowDrafts>>
+read_window_drafts(std::optional<std::string_view> only = std::nullopt);
 
 } // namespace twe::library

@@ -80,9 +80,9 @@ Result<Json> list_notebooks(A, C) {
 }
 
 // Journals hold what a page wrote; a crash may have cut one inside a character.
-Result<Json> read_window_drafts(A, C) {
+Result<Json> read_window_drafts(A args, C) {
   Json list = Json::array();
-  for (auto& window : TWE_TRY(library::read_window_drafts())) {
+  for (auto& window : TWE_TRY(library::read_window_drafts(args.optional("label")))) {
     list.push_back({{"label", window.label}, {"journal", base::utf8_lossy(window.journal)}});
   }
   return list;
@@ -205,6 +205,7 @@ using enum ArgType;
 
 constexpr ArgInfo kPath[] = {{"path", String}};
 constexpr ArgInfo kPathDigest[] = {{"path", String}, {"digest", String}};
+constexpr ArgInfo kWindowLabel[] = {{"label", OptionalString}};
 constexpr ArgInfo kWindowDrafts[] = {
     {"label", OptionalString}, {"record", String}, {"replace", Boolean}};
 constexpr ArgInfo kWriteNote[] = {
@@ -462,7 +463,7 @@ constexpr CommandInfo kCommands[] = {
      .args = kWindowDrafts,
      .run = write_window_drafts,
      .roots = true},
-    {.name = "read_window_drafts", .run = read_window_drafts},
+    {.name = "read_window_drafts", .args = kWindowLabel, .run = read_window_drafts},
     {.name = "sync_configure", .args = kSyncConfigure, .run = sync_configure},
     {.name = "sync_now", .run = sync_now, .mode = Mode::Async, .lock = false, .changes = true},
     {.name = "sync_status", .run = [](A, C) { return answer(sync::sync_status()); }, .lock = false},

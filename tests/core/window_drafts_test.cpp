@@ -73,6 +73,20 @@ TEST_F(WindowDraftsTest, RefusesBadLabelsAndRecordsAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(home_.app_support() / "Drafts"));
 }
 
+TEST_F(WindowDraftsTest, ReadsOneWindowsJournalAlone) {
+  ASSERT_TRUE(write_window_drafts("main", "M", false));
+  ASSERT_TRUE(write_window_drafts("content-1", "C", false));
+  const auto one = read_window_drafts("content-1");
+  ASSERT_TRUE(one.has_value());
+  ASSERT_EQ(one->size(), 1u);
+  EXPECT_EQ((*one)[0].label, "content-1");
+  EXPECT_EQ((*one)[0].journal, "C\n");
+  const auto none = read_window_drafts("content-2");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(read_window_drafts("../main").error().text(), "无效窗口标签");
+}
+
 TEST_F(WindowDraftsTest, ReadingSkipsNamesThatAreNoWindowsJournal) {
   ASSERT_TRUE(write_window_drafts("main", "M", false));
   test::write_bytes(home_.app_support() / "Drafts" / "notes.txt", "x");

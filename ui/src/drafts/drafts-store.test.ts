@@ -126,7 +126,7 @@ describe("the core's journal", () => {
     const kept = { journal: options.journal ?? '', fail: false };
     const writes: { record: string; replace: boolean }[] = [];
     const journals: DraftJournals = {
-      read: async () => (kept.journal === '' ? [] : [{ label: 'main', journal: kept.journal }]),
+      read: vi.fn(async (only?: string) => (kept.journal === '' || (only !== undefined && only !== 'main') ? [] : [{ label: 'main', journal: kept.journal }])),
       async write(write) {
         if (kept.fail) {
           throw new Error('disk full');
@@ -136,7 +136,7 @@ describe("the core's journal", () => {
       },
     };
     const store = createDraftsStore({ transport: disk.transport, storage, journals, label: 'main' });
-    return { disk, storage, store, kept, writes };
+    return { disk, storage, store, kept, writes, journals };
   }
 
   // Types into the text the store holds for `path`, as the editor reports it.
@@ -239,8 +239,10 @@ describe("the core's journal", () => {
       JSON.stringify({ path: 'N/b', changes: [7, [0, 'er']], written: written.journal }),
       '{"cut',
     ].join('\n');
-    const { store } = journalled(undefined, { stored: JSON.stringify([stored]), journal });
+    const { store, journals } = journalled(undefined, { stored: JSON.stringify([stored]), journal });
     expect(await store.open('N/a')).toBe('# a\nlarge draft');
+    // Other windows' journals may hold whole notes; the store reads its own alone.
+    expect(journals.read).toHaveBeenCalledWith('main');
     expect(await store.open('N/b')).toBe(expected);
     expect(doc(store, 'N/a')?.error).toBe('发现上次未保存的草稿');
   });

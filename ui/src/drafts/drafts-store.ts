@@ -52,8 +52,8 @@ export type DraftStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
 /** The core's journals of unsaved drafts, one per window label. */
 export interface DraftJournals {
-  /** Every window's journal text. */
-  read(): Promise<{ label: string; journal: string }[]>;
+  /** Every window's journal text, or only window `only`'s. */
+  read(only?: string): Promise<{ label: string; journal: string }[]>;
   /** Writes to this window's journal, or to `label`'s when given. */
   write(write: JournalWrite, label?: string): Promise<void>;
 }
@@ -684,7 +684,7 @@ export function createDraftsStore({ transport, storage, journals = null, label, 
   const recovered: Promise<void> =
     journals === null
       ? Promise.resolve()
-      : journals.read().then(
+      : journals.read(label).then(
           (found) => {
             const entries = replayJournal(found.find((window) => window.label === label)?.journal ?? '');
             for (const entry of entries) {

@@ -139,4 +139,14 @@ describe('orphan drafts', () => {
     expect((await recovery.listOrphans()).map((orphan) => orphan.path)).toEqual(['N/y']);
     expect(kept.get('content-1')).not.toContain('N/x');
   });
+
+  it("removes the journal of a closed window that left no unsaved draft, and keeps the others'", async () => {
+    const clean = JSON.stringify({ snapshot: [], clean: [{ path: 'N/x', base: 'whole note' }], written: 1 });
+    const unsaved = JSON.stringify({ snapshot: [entry('N/y', 'Y')], written: 1 });
+    const { kept, recovery } = setup({}, {}, ['content-open'], { 'content-clean': clean, 'content-unsaved': unsaved, 'content-open': clean });
+    expect((await recovery.listOrphans()).map((orphan) => orphan.path)).toEqual(['N/y']);
+    await vi.waitFor(() => expect(kept.get('content-clean')).toBe(''));
+    expect(kept.get('content-unsaved')).toBe(unsaved);
+    expect(kept.get('content-open')).toBe(clean);
+  });
 });

@@ -62,15 +62,19 @@ function entryFields(entry: unknown): Record<string, unknown> {
 export function createRecovery({ drafts, storage, journals = null, label, copyNote, windowLabels }: RecoveryOptions): Recovery {
   const labelOf = (storageKey: string) => storageKey.slice(DRAFTS_KEY_PREFIX.length);
 
+  // A window that is gone and left no unsaved draft has its journal removed: it would only hold
+  // the clean texts of its notes, read again by every window that starts.
   async function journalOrphans(open: Set<string>): Promise<OrphanDraft[]> {
     const found = journals === null ? [] : await journals.read().catch(() => []);
     return found
       .filter((window) => !open.has(draftsKey(window.label)))
-      .flatMap((window) =>
-        replayJournal(window.journal)
-          .filter((entry) => entry.draft !== entry.base)
-          .map((entry) => ({ path: entry.path, draft: entry.draft, storageKey: draftsKey(window.label), ...(entry.written === undefined ? {} : { written: entry.written }) })),
-      );
+      .flatMap((window) => {
+        const unsaved = replayJournal(window.journal).filter((entry) => entry.draft !== entry.base);
+        if (unsaved.length === 0) {
+          journals?.write({ record: '', replace: true }, window.label).catch(() => undefined);
+        }
+        return unsaved.map((entry) => ({ path: entry.path, draft: entry.draft, storageKey: draftsKey(window.label), ...(entry.written === undefined ? {} : { written: entry.written }) }));
+      });
   }
 
   // The journal of a window that is gone keeps every draft but the recovered note's (an older

@@ -9,7 +9,7 @@ import { localStorageOrNull } from '../shell/local-storage';
 const storage = localStorageOrNull();
 const label = windowLabel();
 const journals: DraftJournals = {
-  read: () => call('read_window_drafts', {}),
+  read: (only) => call('read_window_drafts', { label: only ?? null }),
   async write({ record, replace }, other) {
     await call('write_window_drafts', { label: other ?? null, record, replace });
   },

@@ -135,7 +135,7 @@ export interface CommandMap {
   reveal_in_finder: { args: { path: string }; result: null };
   library_root_path: { args: Record<string, never>; result: string };
   write_window_drafts: { args: { label?: Optional; record: string; replace: boolean }; result: null };
-  read_window_drafts: { args: Record<string, never>; result: WindowDraftsJournal[] };
+  read_window_drafts: { args: { label?: Optional }; result: WindowDraftsJournal[] };
   sync_configure: { args: { remote: string; autoMinutes: number; token?: Optional }; result: SyncStatus };
   sync_now: { args: Record<string, never>; result: SyncStatus };
   sync_status: { args: Record<string, never>; result: SyncStatus };
