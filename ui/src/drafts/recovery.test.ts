@@ -13,7 +13,7 @@ function setup(files: Record<string, string>, stored: Record<string, string> = {
     journalled === null
       ? null
       : {
-          read: async () => [...kept].map(([label, journal]) => ({ label, journal })),
+          read: async (only?: string) => [...kept].filter(([label]) => only === undefined || label === only).map(([label, journal]) => ({ label, journal })),
           async write(write, label = 'main') {
             kept.set(label, write.replace ? write.record : (kept.get(label) ?? '') + '\n' + write.record);
           },

@@ -69,7 +69,7 @@ export function createRecovery({ drafts, storage, journals = null, label, copyNo
     return found
       .filter((window) => !open.has(draftsKey(window.label)))
       .flatMap((window) => {
-        const unsaved = replayJournal(window.journal).filter((entry) => entry.draft !== entry.base);
+        const unsaved = replayJournal(window.journal);
         if (unsaved.length === 0) {
           journals?.write({ record: '', replace: true }, window.label).catch(() => undefined);
         }
@@ -80,7 +80,7 @@ export function createRecovery({ drafts, storage, journals = null, label, copyNo
   // The journal of a window that is gone keeps every draft but the recovered note's (an older
   // draft of it, when local storage held the newer one, goes too).
   async function dropFromJournal(orphan: OrphanDraft): Promise<void> {
-    const found = journals === null ? [] : await journals.read();
+    const found = journals === null ? [] : await journals.read(labelOf(orphan.storageKey));
     const window = found.find((candidate) => draftsKey(candidate.label) === orphan.storageKey);
     if (journals === null || !window) {
       return;
