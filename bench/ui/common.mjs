@@ -1,5 +1,6 @@
 // Shared pieces of the interface benchmarks: Chromium from Debian, a static server on loopback,
-// medians and the ratio line every benchmark prints.
+// medians and the ratio line every benchmark prints, the typing the page benches do and the
+// generated note they type into.
 import { spawn } from 'node:child_process';
 import { createReadStream, statSync } from 'node:fs';
 import http from 'node:http';
@@ -9,6 +10,16 @@ import path from 'node:path';
 export const repoRoot = path.resolve(import.meta.dirname, '../..');
 const uiRequire = createRequire(path.join(repoRoot, 'ui', 'package.json'));
 export const { chromium } = uiRequire('playwright-core');
+
+/** The typing of the page and desktop benches: note sizes, rounds (alternating), the text typed and the pace between keys. */
+export const SIZES = [
+  ['100kb', 100 * 1024],
+  ['1mb', 1024 * 1024],
+  ['5mb', 5 * 1024 * 1024],
+];
+export const ROUNDS = 2;
+export const TYPED = 'the quick brown fox jumps over the lazy dog and then types some more words here ';
+export const KEY_GAP_MS = 80;
 
 export function launchChromium() {
   return chromium.launch({
@@ -121,4 +132,20 @@ export async function invoke(host, command, args) {
     throw new Error(`${command}: ${answer.error}`);
   }
   return answer.ok;
+}
+
+/**
+ * The generated benchmark note of `bytes`, titled `title`, written into a new notebook of the
+ * browser host; `statics` serves the benchmark pages. Resolves with the note's path and text.
+ */
+export async function writeGeneratedNote(host, browser, statics, bytes, title) {
+  const generator = await browser.newPage();
+  await generator.goto(`${statics.origin}/note-gen.html`);
+  await generator.waitForFunction(() => typeof window.generatedNote === 'function');
+  const text = (await generator.evaluate((n) => window.generatedNote(n), bytes)).replace(/^[^\n]*/, `# ${title}`);
+  await generator.close();
+  const notebook = await invoke(host, 'create_notebook', { preferredName: title, parentPath: null });
+  const note = await invoke(host, 'create_note', { notebookPath: notebook, title });
+  await invoke(host, 'write_note', { path: note, content: text, expectedContent: await invoke(host, 'read_note', { path: note }) });
+  return { note, text };
 }

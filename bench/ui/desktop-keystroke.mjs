@@ -11,18 +11,10 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { median, placeCaret, repoRoot, reportFigures, serveDirectory } from './common.mjs';
+import { KEY_GAP_MS, median, placeCaret, repoRoot, reportFigures, ROUNDS, SIZES, serveDirectory, TYPED } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const binary = path.join(build, 'tarnwick-editor-automation');
-const SIZES = [
-  ['100kb', 100 * 1024],
-  ['1mb', 1024 * 1024],
-  ['5mb', 5 * 1024 * 1024],
-];
-const ROUNDS = 2;
-const TYPED = 'the quick brown fox jumps over the lazy dog and then types some more words here ';
-const KEY_GAP_MS = 80;
 const NOTE = '工作与计划/每周计划';
 const OURS_EDITOR = '.tw-note__content .cm-content:not(.cm-lp-cell-editor *)';
 const REFERENCE_EDITOR = '.cm-content';

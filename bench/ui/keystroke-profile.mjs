@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { invoke, launchChromium, repoRoot, serveDirectory, startServe } from './common.mjs';
+import { launchChromium, repoRoot, serveDirectory, startServe, writeGeneratedNote } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const bytes = Number(process.argv[3] ?? 1024 * 1024);
@@ -21,18 +21,11 @@ if (!process.env.PROFILE_NO_BUILD) execFileSync('npx', ['vite', 'build', '--conf
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'twe-profile-'));
 const host = await startServe(build, home);
-const call = (command, args) => invoke(host, command, args);
 
 const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
 const browser = await launchChromium();
 try {
-  const generator = await browser.newPage();
-  await generator.goto(`${statics.origin}/note-gen.html`);
-  await generator.waitForFunction(() => typeof window.generatedNote === 'function');
-  const text = (await generator.evaluate((n) => window.generatedNote(n), bytes)).replace(/^[^\n]*/, '# profiled');
-  const notebook = await call('create_notebook', { preferredName: 'Profile', parentPath: null });
-  const note = await call('create_note', { notebookPath: notebook, title: 'profiled' });
-  await call('write_note', { path: note, content: text, expectedContent: await call('read_note', { path: note }) });
+  const { note, text } = await writeGeneratedNote(host, browser, statics, bytes, 'profiled');
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   if (reference) {
     mkdirSync(path.join(repoRoot, 'build', 'ui-bench', 'notes'), { recursive: true });

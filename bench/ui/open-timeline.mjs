@@ -4,24 +4,17 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { invoke, launchChromium, repoRoot, serveDirectory, startServe } from './common.mjs';
+import { launchChromium, repoRoot, serveDirectory, startServe, writeGeneratedNote } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
 const bytes = Number(process.argv[3] ?? 100 * 1024);
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'twe-open-'));
 const host = await startServe(build, home);
-const call = (command, args) => invoke(host, command, args);
 const statics = await serveDirectory(path.join(repoRoot, 'build', 'ui-bench'));
 const browser = await launchChromium();
 try {
-  const generator = await browser.newPage();
-  await generator.goto(`${statics.origin}/note-gen.html`);
-  await generator.waitForFunction(() => typeof window.generatedNote === 'function');
-  const text = (await generator.evaluate((n) => window.generatedNote(n), bytes)).replace(/^[^\n]*/, '# opened');
-  const notebook = await call('create_notebook', { preferredName: 'Open', parentPath: null });
-  const note = await call('create_note', { notebookPath: notebook, title: 'opened' });
-  await call('write_note', { path: note, content: text, expectedContent: await call('read_note', { path: note }) });
+  const { note } = await writeGeneratedNote(host, browser, statics, bytes, 'opened');
   for (let round = 0; round < 3; round++) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.goto(`${host.origin}/?token=${host.token}&window=content-open-${round}&bootstrap=${encodeURIComponent('note:' + note)}`);

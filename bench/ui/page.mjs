@@ -9,17 +9,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { invoke, launchChromium, median, placeCaret, repoRoot, report, serveDirectory, startServe } from './common.mjs';
+import { invoke, KEY_GAP_MS, launchChromium, median, placeCaret, repoRoot, report, ROUNDS, SIZES, serveDirectory, startServe, TYPED } from './common.mjs';
 
 const build = path.resolve(repoRoot, process.argv[2] ?? 'build');
-const SIZES = [
-  ['100kb', 100 * 1024],
-  ['1mb', 1024 * 1024],
-  ['5mb', 5 * 1024 * 1024],
-];
-const ROUNDS = 2;
-const TYPED = 'the quick brown fox jumps over the lazy dog and then types some more words here ';
-const KEY_GAP_MS = 80;
 const EDITOR = '.cm-content:not(.cm-lp-cell-editor *)';
 
 execFileSync('npx', ['vite', 'build', '--config', 'vite.bench.config.ts', '--logLevel', 'error'], {
